@@ -1,0 +1,81 @@
+# Helpers that turn each folder under src/ into one library and each folder under tests/ into one
+# test program, so that adding a source or test file never needs a CMake edit.
+
+set_property(GLOBAL PROPERTY MTB_MODULES "")
+
+# mtb_module(<name> <folder> [DEPS targets...] [EXCLUDE files...])
+#   Builds src/<folder>/**/*.cpp into the static library mtb_<name> (an interface library when the
+#   folder has no sources yet). DEPS may name other modules (without the mtb_ prefix) or imported
+#   targets. EXCLUDE lists file names (relative to the folder) kept out of the library.
+function(mtb_module name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_SOURCE_DIR}/src/${folder}/${excluded}")
+  endforeach()
+
+  set(deps "")
+  foreach(dep IN LISTS ARG_DEPS)
+    if(TARGET mtb_${dep})
+      list(APPEND deps mtb_${dep})
+    else()
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+
+  if(sources)
+    add_library(mtb_${name} STATIC ${sources})
+    target_include_directories(mtb_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(mtb_${name} PUBLIC ${deps})
+    target_compile_options(mtb_${name} PRIVATE ${MTB_WARNINGS})
+    target_compile_definitions(mtb_${name} PUBLIC "MTB_DEFAULT_ASSETS_DIR=\"${MTB_ASSETS_DIR}\"")
+  else()
+    add_library(mtb_${name} INTERFACE)
+    target_include_directories(mtb_${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(mtb_${name} INTERFACE ${deps})
+  endif()
+
+  set_property(GLOBAL APPEND PROPERTY MTB_MODULES "${name}|${folder}")
+endfunction()
+
+# Shared fixtures for every test program: tests/support/*.cpp.
+function(mtb_test_support)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
+  get_property(modules GLOBAL PROPERTY MTB_MODULES)
+  set(all "")
+  foreach(entry IN LISTS modules)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 name)
+    list(APPEND all mtb_${name})
+  endforeach()
+  if(sources)
+    add_library(mtb_test_support STATIC ${sources})
+    target_include_directories(mtb_test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(mtb_test_support PUBLIC mtb_platform_core mtb_platform_storage mtb_platform_input GTest::gtest)
+    target_compile_options(mtb_test_support PRIVATE ${MTB_WARNINGS})
+  else()
+    add_library(mtb_test_support INTERFACE)
+    target_include_directories(mtb_test_support INTERFACE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+  endif()
+endfunction()
+
+# One GoogleTest program per module whose tests/<folder> holds .cpp files.
+function(mtb_module_tests)
+  get_property(modules GLOBAL PROPERTY MTB_MODULES)
+  foreach(entry IN LISTS modules)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 name)
+    list(GET parts 1 folder)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+    if(NOT sources)
+      continue()
+    endif()
+    add_executable(test_${name} ${sources})
+    target_link_libraries(test_${name} PRIVATE mtb_${name} mtb_test_support GTest::gtest_main GTest::gmock)
+    target_compile_options(test_${name} PRIVATE ${MTB_WARNINGS})
+    target_compile_definitions(test_${name} PRIVATE
+      "MTB_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"" "MTB_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "MTB_ASSETS_DIR=${MTB_ASSETS_DIR};SDL_AUDIODRIVER=dummy")
+  endforeach()
+endfunction()

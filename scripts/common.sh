@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Shared by run.sh and test.sh: install the Debian packages that are missing, then configure and
+# build incrementally in build/ (or $MTB_BUILD_DIR).
+set -euo pipefail
+
+MTB_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+MTB_BUILD_DIR="${MTB_BUILD_DIR:-$MTB_ROOT/build}"
+
+MTB_PACKAGES=(build-essential cmake pkg-config libbullet-dev nlohmann-json3-dev libssl-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri
+  libstb-dev fonts-dejavu-core libavformat-dev libavcodec-dev libswscale-dev libgtest-dev
+  libbenchmark-dev xvfb xauth ccache)
+
+mtb_install_packages() {
+  local missing=()
+  for package in "${MTB_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Run this as root, then try again:" >&2
+    echo "  apt-get update && apt-get install -y ${MTB_PACKAGES[*]}" >&2
+    exit 1
+  fi
+  echo "Installing ${missing[*]}" >&2
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "${MTB_PACKAGES[@]}"
+}
+
+mtb_build() {
+  local jobs
+  jobs="$(nproc 2>/dev/null || echo 2)"
+  if [ ! -f "$MTB_BUILD_DIR/CMakeCache.txt" ]; then
+    cmake -S "$MTB_ROOT" -B "$MTB_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
+  fi
+  cmake --build "$MTB_BUILD_DIR" --parallel "$jobs"
+}

@@ -1,0 +1,85 @@
+#include "app/Commands.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include "app/DemoCommand.h"
+#include "platform/storage/PersistentData.h"
+
+namespace mtb::app {
+
+const std::vector<CommandSpec>& AllCommands() {
+  static const std::vector<CommandSpec> commands = {
+      {"demo", "[--seconds S]",
+       "run a small headless scene of moving, scheduling objects and report frames, fixed steps and wall time",
+       {{"seconds", "S"}}, 0, 0, RunDemo},
+  };
+  return commands;
+}
+
+namespace {
+
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out, "usage: mtb <command> [options]\n\ncommands:\n");
+  for (const CommandSpec& c : AllCommands()) {
+    std::fprintf(out, "  mtb %s %s\n      %s\n", c.name.c_str(), c.usage.c_str(), c.summary.c_str());
+  }
+  std::fprintf(out,
+               "\ncommon options:\n"
+               "  --data-dir DIR           keep saves and settings in DIR (default $MTB_DATA_DIR or ~/.local/share/ridgeline-mtb)\n"
+               "  --seed N                 seed of the random generator (default 1)\n"
+               "  --frames-per-second N    headless frame rate (default 60)\n"
+               "  --help                   this text\n");
+}
+
+int UsageFailure(const std::string& message, const CommandSpec* command) {
+  std::fprintf(stderr, "mtb: %s\n", message.c_str());
+  if (command)
+    std::fprintf(stderr, "usage: mtb %s %s\n", command->name.c_str(), command->usage.c_str());
+  else
+    PrintUsage(stderr);
+  return 2;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  if (words.empty()) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
+    PrintUsage(stdout);
+    return 0;
+  }
+  const CommandSpec* command = nullptr;
+  for (const CommandSpec& c : AllCommands())
+    if (c.name == words[0]) command = &c;
+  if (!command) return UsageFailure("unknown command '" + words[0] + "'", nullptr);
+  words.erase(words.begin());
+  for (const std::string& w : words)
+    if (w == "--help" || w == "-h") {
+      std::printf("usage: mtb %s %s\n  %s\n", command->name.c_str(), command->usage.c_str(), command->summary.c_str());
+      return 0;
+    }
+  try {
+    CommandArgs args = CommandArgs::Parse(words, command->options);
+    const int positional = static_cast<int>(args.positional().size());
+    if (positional < command->minPositional || positional > command->maxPositional) {
+      if (positional > command->maxPositional)
+        return UsageFailure("unexpected argument '" + args.positional()[command->maxPositional] + "'", command);
+      return UsageFailure("missing argument", command);
+    }
+    if (args.common.dataDir) PersistentData::SetDirectory(*args.common.dataDir);
+    return command->run(args);
+  } catch (const UsageError& e) {
+    return UsageFailure(e.what(), command);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mtb %s: %s\n", command->name.c_str(), e.what());
+    return 1;
+  }
+}
+
+}  // namespace mtb::app

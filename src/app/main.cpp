@@ -1,0 +1,3 @@
+#include "app/Commands.h"
+
+int main(int argc, char** argv) { return mtb::app::Main(argc, argv); }

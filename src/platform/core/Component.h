@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace mtb {
+
+class GameObject;
+class Transform;
+
+// Anything attached to a GameObject. Plain components (Transform, data records) have no
+// life-cycle; Behaviour adds enabling and the engine's calls.
+class Component : public Object {
+ public:
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view tag) const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+
+  ~Component() override;
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class ObjectRegistry;
+  GameObject* gameObject_ = nullptr;
+  uint32_t registryIndex_ = 0;
+};
+
+}  // namespace mtb

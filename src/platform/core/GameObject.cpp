@@ -1,0 +1,155 @@
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneRuntime.h"
+#include "platform/core/Tags.h"
+#include "platform/math/LayerMask.h"
+
+namespace mtb {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {
+  transform_.gameObject_ = this;
+  components_.push_back(&transform_);
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+  auto* object = new GameObject(std::move(name));
+  ObjectRegistry& registry = ObjectRegistry::Current();
+  registry.Register(object);
+  registry.Register(&object->transform_, 0, false);
+  if (parent) {
+    object->transform_.parent_ = parent;
+    parent->children_.push_back(&object->transform_);
+    object->activeInHierarchy_ = parent->gameObject()->activeInHierarchy();
+  } else {
+    SceneRuntime& scenes = Engine::Current().scenes();
+    scenes.AddRoot(object, scenes.TargetForNewRoots());
+  }
+  return object;
+}
+
+GameObject::~GameObject() {
+  while (!transform_.children_.empty()) delete transform_.children_.back()->gameObject();
+  for (size_t i = components_.size(); i-- > 1;) delete components_[i];
+  components_.resize(1);
+  if (Transform* parent = transform_.parent_) {
+    auto& siblings = parent->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), &transform_));
+    transform_.parent_ = nullptr;
+  } else if (Engine* engine = Engine::TryCurrent()) {
+    engine->scenes().RemoveRoot(this);
+  }
+  ObjectRegistry::Current().Unregister(this);
+}
+
+int GameObject::sceneHandle() const {
+  const GameObject* top = this;
+  while (top->transform_.parent_) top = top->transform_.parent_->gameObject();
+  return top->sceneHandle_;
+}
+
+const std::string& GameObject::tag() const { return Tags::Name(tag_); }
+void GameObject::SetTag(std::string_view tag) { tag_ = Tags::Intern(tag); }
+bool GameObject::CompareTag(std::string_view tag) const { return Tags::Name(tag_) == tag; }
+
+void GameObject::SetLayer(int layer) {
+  if (layer >= 0 && layer < 32) layer_ = static_cast<uint8_t>(layer);
+}
+
+void GameObject::Attach(Component* component, uint8_t callbacks, bool isBehaviour) {
+  component->gameObject_ = this;
+  components_.push_back(component);
+  ObjectRegistry& registry = ObjectRegistry::Current();
+  registry.Register(component, callbacks, isBehaviour);
+  if (isBehaviour) registry.Sync(static_cast<Behaviour*>(component));
+}
+
+void GameObject::Detach(Component* component) {
+  auto it = std::find(components_.begin(), components_.end(), component);
+  if (it != components_.end()) components_.erase(it);
+}
+
+void GameObject::RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& changed) {
+  const bool active = parentActive && activeSelf_;
+  if (active == activeInHierarchy_) return;
+  activeInHierarchy_ = active;
+  changed.push_back(this);
+  for (Transform* child : transform_.children_) child->gameObject()->RefreshActiveInHierarchy(active, changed);
+}
+
+void GameObject::SyncChanged(const std::vector<GameObject*>& changed) {
+  if (changed.empty()) return;
+  std::vector<Ref<Behaviour>> behaviours;
+  for (GameObject* object : changed)
+    for (Component* c : object->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours.emplace_back(b);
+  Engine& engine = Engine::Current();
+  ObjectRegistry& registry = engine.registry();
+  for (const Ref<Behaviour>& ref : behaviours) {
+    Behaviour* b = ref.Get();
+    if (!b) continue;
+    if (!b->gameObject()->activeInHierarchy()) engine.coroutines().StopAll(b);
+    registry.Sync(b);
+  }
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  const Transform* parent = transform_.parent_;
+  std::vector<GameObject*> changed;
+  RefreshActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy_ : true, changed);
+  SyncChanged(changed);
+}
+
+namespace {
+
+GameObject* FindByPath(const std::vector<GameObject*>& roots, std::string_view path) {
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (GameObject* root : roots) {
+    if (!root || !root->activeInHierarchy() || root->name() != first) continue;
+    if (slash == std::string_view::npos) return root;
+    Transform* found = root->transform()->Find(path.substr(slash + 1));
+    if (found && found->gameObject()->activeInHierarchy()) return found->gameObject();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+  if (nameOrPath.empty()) return nullptr;
+  std::string_view path = nameOrPath;
+  if (path.front() == '/') path.remove_prefix(1);
+  if (path.find('/') != std::string_view::npos) {
+    SceneRuntime& scenes = Engine::Current().scenes();
+    for (int handle : {scenes.Active().handle, scenes.persistentHandle()})
+      if (const auto* roots = scenes.Roots(handle))
+        if (GameObject* found = FindByPath(*roots, path)) return found;
+    return nullptr;
+  }
+  for (GameObject* object : ObjectRegistry::Current().objects())
+    if (object && !object->IsDestroyQueued() && object->activeInHierarchy() && object->name_ == path) return object;
+  return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  const uint16_t id = Tags::Intern(tag);
+  for (GameObject* object : ObjectRegistry::Current().objects())
+    if (object && !object->IsDestroyQueued() && object->activeInHierarchy() && object->tag_ == id) return object;
+  return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  const uint16_t id = Tags::Intern(tag);
+  std::vector<GameObject*> found;
+  for (GameObject* object : ObjectRegistry::Current().objects())
+    if (object && !object->IsDestroyQueued() && object->activeInHierarchy() && object->tag_ == id)
+      found.push_back(object);
+  return found;
+}
+
+}  // namespace mtb

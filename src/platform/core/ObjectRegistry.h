@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Ref.h"
+
+namespace mtb {
+
+class Behaviour;
+class Component;
+class GameObject;
+
+// The engine's books of live objects and components, in creation order, and the lists of
+// behaviours that take each per-frame call. Also delivers Awake/OnEnable/Start/OnDisable so that
+// they always agree with each object's active state and each behaviour's enabled flag.
+class ObjectRegistry {
+ public:
+  static ObjectRegistry& Current();
+
+  // Creation order; destroyed entries read null until the end of the frame.
+  const std::vector<GameObject*>& objects() const { return objects_; }
+  const std::vector<Component*>& components() const { return components_; }
+
+  void Register(GameObject* object);
+  void Unregister(GameObject* object);
+  void Register(Component* component, uint8_t callbacks, bool isBehaviour);
+  void Unregister(Component* component);
+  void UnregisterBehaviour(Behaviour* behaviour);  // from ~Behaviour, while the type is still known
+
+  // Delivers the calls a behaviour is owed now (Awake, OnEnable or OnDisable). Inside a build
+  // batch they wait for the batch to end, so builders can set fields before Awake reads them.
+  void Sync(Behaviour* behaviour);
+  void BeginBatch() { ++batchDepth_; }
+  void EndBatch();
+  bool InBatch() const { return batchDepth_ > 0; }
+
+  void RunStarts();
+  void RunFixedUpdates();
+  void RunUpdates();
+  void RunLateUpdates();
+  void ForEachActiveBehaviour(const std::function<void(Behaviour&)>& visit);
+  void Compact();
+
+ private:
+  void QueueStart(Behaviour* behaviour);
+  template <class Call>
+  void RunList(int list, Call call);
+
+  std::vector<GameObject*> objects_;
+  std::vector<Component*> components_;
+  std::vector<Behaviour*> lists_[3];  // FixedUpdate, Update, LateUpdate
+  std::vector<Ref<Behaviour>> pendingStart_;
+  std::vector<Ref<Behaviour>> batch_;
+  int batchDepth_ = 0;
+  bool needsCompact_ = false;
+};
+
+// Defers Awake/OnEnable of everything created in its scope to its end (scene builds, templates).
+class BuildBatch {
+ public:
+  BuildBatch() { ObjectRegistry::Current().BeginBatch(); }
+  ~BuildBatch() { ObjectRegistry::Current().EndBatch(); }
+  BuildBatch(const BuildBatch&) = delete;
+  BuildBatch& operator=(const BuildBatch&) = delete;
+};
+
+}  // namespace mtb

@@ -1,0 +1,116 @@
+#include "platform/core/Scheduler.h"
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+
+namespace mtb {
+
+void Scheduler::Push(Clock clock, double due, uint32_t id, uint32_t generation, Kind kind) {
+  Entry entry{due, nextSequence_++, id, generation, kind};
+  (clock == Clock::Game ? game_ : real_).push(entry);
+}
+
+void Scheduler::AddInvoke(Behaviour* owner, const MethodKey& key, std::function<void()> call, double due, float rate) {
+  uint32_t id;
+  if (!freeInvokes_.empty()) {
+    id = freeInvokes_.back();
+    freeInvokes_.pop_back();
+  } else {
+    id = static_cast<uint32_t>(invokes_.size());
+    invokes_.emplace_back();
+  }
+  Invoke& invoke = invokes_[id];
+  invoke.owner = owner;
+  invoke.ownerHandle = owner->Handle();
+  invoke.key = key;
+  invoke.call = std::move(call);
+  invoke.rate = rate;
+  invoke.live = true;
+  invoke.nextOfOwner = owner->firstInvoke_;
+  owner->firstInvoke_ = static_cast<int32_t>(id);
+  Push(Clock::Game, due, id, invoke.generation, Kind::Invoke);
+}
+
+void Scheduler::FreeInvoke(uint32_t id) {
+  Invoke& invoke = invokes_[id];
+  // Unlink from the owner's list (short: a component rarely has more than a few calls pending).
+  int32_t* link = &invoke.owner->firstInvoke_;
+  while (*link >= 0 && *link != static_cast<int32_t>(id)) link = &invokes_[static_cast<size_t>(*link)].nextOfOwner;
+  if (*link >= 0) *link = invoke.nextOfOwner;
+  invoke.live = false;
+  invoke.owner = nullptr;
+  invoke.call = nullptr;
+  invoke.nextOfOwner = -1;
+  if (++invoke.generation == 0) invoke.generation = 1;
+  freeInvokes_.push_back(id);
+}
+
+void Scheduler::CancelInvokes(Behaviour* owner, const MethodKey* key) {
+  int32_t id = owner->firstInvoke_;
+  while (id >= 0) {
+    const int32_t next = invokes_[static_cast<size_t>(id)].nextOfOwner;
+    if (!key || invokes_[static_cast<size_t>(id)].key == *key) FreeInvoke(static_cast<uint32_t>(id));
+    id = next;
+  }
+}
+
+bool Scheduler::HasInvokes(const Behaviour* owner, const MethodKey* key) const {
+  for (int32_t id = owner->firstInvoke_; id >= 0; id = invokes_[static_cast<size_t>(id)].nextOfOwner)
+    if (!key || invokes_[static_cast<size_t>(id)].key == *key) return true;
+  return false;
+}
+
+void Scheduler::WakeRoutineAt(Clock clock, double due, uint32_t slot, uint32_t generation) {
+  Push(clock, due, slot, generation, Kind::Routine);
+}
+
+void Scheduler::DestroyAt(double gameTime, HandleTable::Handle object) {
+  Push(Clock::Game, gameTime, object.slot, object.generation, Kind::Destroy);
+}
+
+void Scheduler::RunDue(double gameTime, double realTime) {
+  const uint64_t limit = nextSequence_;
+  RunQueue(game_, gameTime, limit);
+  RunQueue(real_, realTime, limit);
+}
+
+void Scheduler::RunQueue(Queue& queue, double now, uint64_t sequenceLimit) {
+  Engine& engine = Engine::Current();
+  // Delays are never negative, so work added during this pass is due no earlier than what is
+  // already queued for now; stopping at the first such entry keeps it for the next frame.
+  while (!queue.empty()) {
+    const Entry entry = queue.top();
+    if (entry.due > now || entry.sequence >= sequenceLimit) break;
+    queue.pop();
+    switch (entry.kind) {
+      case Kind::Invoke: {
+        Invoke& invoke = invokes_[entry.id];
+        if (!invoke.live || invoke.generation != entry.generation) break;
+        if (!HandleTable::IsAlive(invoke.ownerHandle)) {
+          FreeInvoke(entry.id);
+          break;
+        }
+        std::function<void()> call = std::move(invoke.call);
+        const bool repeating = invoke.rate > 0;
+        if (repeating)
+          Push(Clock::Game, entry.due + invoke.rate, entry.id, entry.generation, Kind::Invoke);
+        else
+          FreeInvoke(entry.id);
+        call();
+        // The call may have cancelled itself; give the callable back only if it is still pending.
+        if (repeating && entry.id < invokes_.size() && invokes_[entry.id].live &&
+            invokes_[entry.id].generation == entry.generation)
+          invokes_[entry.id].call = std::move(call);
+        break;
+      }
+      case Kind::Routine:
+        engine.coroutines().Resume(entry.id, entry.generation);
+        break;
+      case Kind::Destroy:
+        if (Object* object = HandleTable::Resolve({entry.id, entry.generation})) engine.QueueDestroy(object);
+        break;
+    }
+  }
+}
+
+}  // namespace mtb

@@ -1,0 +1,90 @@
+#include "platform/storage/FileIO.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace mtb {
+namespace {
+void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+}  // namespace
+
+std::optional<std::string> FileIO::Read(const std::filesystem::path& file, std::string* error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    SetError(error, "cannot open " + file.string());
+    return std::nullopt;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) {
+    SetError(error, "cannot read " + file.string());
+    return std::nullopt;
+  }
+  return buffer.str();
+}
+
+bool FileIO::WriteAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  const std::filesystem::path temp = file.string() + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    SetError(error, "cannot create " + temp.string() + ": " + std::strerror(errno));
+    return false;
+  }
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetError(error, "cannot write " + temp.string() + ": " + std::strerror(errno));
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return false;
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    SetError(error, "cannot flush " + temp.string() + ": " + std::strerror(errno));
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::close(fd) != 0) {
+    SetError(error, "cannot close " + temp.string() + ": " + std::strerror(errno));
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    SetError(error, "cannot replace " + file.string() + ": " + std::strerror(errno));
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool FileIO::Exists(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::exists(file, ec);
+}
+
+bool FileIO::Remove(const std::filesystem::path& file, std::string* error) {
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  if (ec) {
+    SetError(error, "cannot delete " + file.string() + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mtb
