@@ -4,6 +4,11 @@
 #include "platform/core/Engine.h"
 
 namespace mtb {
+namespace {
+// Clocks add float frame times, so "0.5 s" may arrive as 0.49999998; a microsecond of slack lets
+// work fire on the frame a player would expect.
+constexpr double kDueSlackSeconds = 1e-6;
+}  // namespace
 
 void Scheduler::Push(Clock clock, double due, uint32_t id, uint32_t generation, Kind kind) {
   Entry entry{due, nextSequence_++, id, generation, kind};
@@ -80,7 +85,7 @@ void Scheduler::RunQueue(Queue& queue, double now, uint64_t sequenceLimit) {
   // already queued for now; stopping at the first such entry keeps it for the next frame.
   while (!queue.empty()) {
     const Entry entry = queue.top();
-    if (entry.due > now || entry.sequence >= sequenceLimit) break;
+    if (entry.due > now + kDueSlackSeconds || entry.sequence >= sequenceLimit) break;
     queue.pop();
     switch (entry.kind) {
       case Kind::Invoke: {

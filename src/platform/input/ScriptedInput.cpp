@@ -39,7 +39,7 @@ void ScriptedInput::Poll(std::vector<InputEvent>& events) {
       nextFrame_.push_back({InputEvent::Kind::KeyUp, t.key, {}});
       continue;
     }
-    if (t.at > now + 1e-9) {
+    if (t.at > now + 1e-6) {  // float frame times: 0.1 s may arrive as 0.09999999
       later.push_back(t);
       continue;
     }
