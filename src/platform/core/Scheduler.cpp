@@ -31,21 +31,24 @@ void Scheduler::AddInvoke(Behaviour* owner, const MethodKey& key, std::function<
   invoke.call = std::move(call);
   invoke.rate = rate;
   invoke.live = true;
+  invoke.prevOfOwner = -1;
   invoke.nextOfOwner = owner->firstInvoke_;
+  if (invoke.nextOfOwner >= 0) invokes_[static_cast<size_t>(invoke.nextOfOwner)].prevOfOwner = static_cast<int32_t>(id);
   owner->firstInvoke_ = static_cast<int32_t>(id);
   Push(Clock::Game, due, id, invoke.generation, Kind::Invoke);
 }
 
 void Scheduler::FreeInvoke(uint32_t id) {
   Invoke& invoke = invokes_[id];
-  // Unlink from the owner's list (short: a component rarely has more than a few calls pending).
-  int32_t* link = &invoke.owner->firstInvoke_;
-  while (*link >= 0 && *link != static_cast<int32_t>(id)) link = &invokes_[static_cast<size_t>(*link)].nextOfOwner;
-  if (*link >= 0) *link = invoke.nextOfOwner;
+  if (invoke.prevOfOwner >= 0)
+    invokes_[static_cast<size_t>(invoke.prevOfOwner)].nextOfOwner = invoke.nextOfOwner;
+  else
+    invoke.owner->firstInvoke_ = invoke.nextOfOwner;
+  if (invoke.nextOfOwner >= 0) invokes_[static_cast<size_t>(invoke.nextOfOwner)].prevOfOwner = invoke.prevOfOwner;
   invoke.live = false;
   invoke.owner = nullptr;
   invoke.call = nullptr;
-  invoke.nextOfOwner = -1;
+  invoke.prevOfOwner = invoke.nextOfOwner = -1;
   if (++invoke.generation == 0) invoke.generation = 1;
   freeInvokes_.push_back(id);
 }

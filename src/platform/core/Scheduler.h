@@ -45,6 +45,7 @@ class Scheduler {
     std::function<void()> call;
     float rate = -1;
     uint32_t generation = 1;
+    int32_t prevOfOwner = -1;  // the owner's pending calls form a doubly linked list
     int32_t nextOfOwner = -1;
     bool live = false;
   };
