@@ -89,6 +89,7 @@ void Engine::Frame(float realDeltaSeconds) {
   registry_.RunUpdates();
   scheduler_.RunDue(t.time, t.unscaledTime);
   coroutines_.RunFrameWaits(t.frameCount);
+  for (EngineSystem* system : systemOrder_) system->AfterUpdate();
   registry_.RunLateUpdates();
   for (EngineSystem* system : systemOrder_) system->Render();
 

@@ -24,6 +24,7 @@ class EngineSystem {
   virtual void AfterFixedStep() {}           // after the step itself: trigger callbacks
   virtual void AfterFixedSteps() {}          // once per frame after all fixed steps
   virtual void BeforeUpdate(float /*unscaledDt*/) {}  // input sampling
+  virtual void AfterUpdate() {}              // after Update and due routines: animators
   virtual void Render() {}
   virtual void EndOfFrame() {}
   virtual void Shutdown() {}                 // before the engine destroys every object
@@ -39,8 +40,8 @@ struct EngineSettings {
 // current at a time; tests build a fresh one each.
 //
 // Frame order: pending Start calls; fixed steps (FixedUpdate, physics, triggers) for each whole
-// fixedDeltaTime of accumulated game time; input; Update; due calls and routines; LateUpdate;
-// rendering; end-of-frame destruction and scene loading.
+// fixedDeltaTime of accumulated game time; input; Update; due calls and routines; animators;
+// LateUpdate; rendering; end-of-frame destruction and scene loading.
 class Engine {
  public:
   explicit Engine(EngineSettings settings = {});

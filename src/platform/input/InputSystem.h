@@ -38,6 +38,8 @@ class InputSystem final : public EngineSystem {
   float Axis(std::string_view name, bool raw) const;
   void ResetAxes();
   const Vector2& pointer() const { return pointer_; }
+  // Everything sampled this frame, in order (the UI reads the pointer presses from it).
+  const std::vector<InputEvent>& events() const { return events_; }
 
  private:
   static size_t Index(KeyCode key) { return static_cast<size_t>(key); }

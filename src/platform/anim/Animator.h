@@ -1,0 +1,156 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/AvatarIKGoal.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace mtb {
+
+enum class AnimatorUpdateMode { Normal, AnimatePhysics, UnscaledTime };
+
+struct AnimatorStateInfo {
+  std::string name;
+  float normalizedTime = 0.0f;  // whole part: completed loops
+  float length = 0.0f;          // seconds
+  float speed = 1.0f;
+  bool loop = false;
+  bool IsName(std::string_view stateName) const { return name == stateName; }
+};
+
+// Runs an AnimatorController on its object: parameters, one state per layer, transitions, the
+// curves of the playing clips and their events. Animators advance once per frame after Update
+// and due routines (before LateUpdate) by game time × speed — or by unscaled time, or in fixed
+// steps, after updateMode. Curve values reach the object through bound setters; clip events and
+// state ends through handlers, so the animator needs nothing of what it animates.
+class Animator final : public Behaviour {
+ public:
+  AnimatorController* runtimeAnimatorController() const { return controller_.Get(); }
+  // Resets parameters, layer weights and states to the controller's defaults.
+  void SetController(AnimatorController* controller);
+
+  AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+  // Keeps states and parameters when disabled; otherwise they reset when enabled again.
+  bool keepAnimatorStateOnDisable = false;
+
+  float speed() const { return speed_; }
+  void SetSpeed(float speed) { speed_ = speed; }
+
+  // Unknown names (and a missing controller) are logged once per name and ignored.
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name) const;
+  void SetInteger(std::string_view name, int value);
+  int GetInteger(std::string_view name) const;
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+  // Stays set until a transition consumes it or ResetTrigger.
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  bool HasParameter(std::string_view name) const;
+
+  int layerCount() const;
+  void SetLayerWeight(int layerIndex, float weight);  // clamped to 0…1; logged when out of range
+  float GetLayerWeight(int layerIndex) const;
+
+  AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const;
+  AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex) const;  // empty name outside a transition
+  bool IsInTransition(int layerIndex) const;
+  // Jumps to a state at once (normalizedTime into it); unknown names are logged.
+  void Play(std::string_view stateName, int layerIndex = 0, float normalizedTime = 0.0f);
+
+  // Advances by deltaSeconds × speed now (negative speeds hold still); the engine calls it every
+  // frame with the time of the update mode.
+  void Advance(float deltaSeconds);
+
+  // Curve values of the playing clips go to the setter bound to their property name.
+  void BindFloat(std::string property, std::function<void(float)> setter);
+  // The value the clips gave a property at the last advance (0 when none did).
+  float GetAnimatedFloat(std::string_view property) const;
+  // Runs when a clip event with this function name passes.
+  void AddEventHandler(std::string functionName, std::function<void()> handler);
+  // (layer, state name) when a clip that does not loop reaches its end.
+  Event<int, const std::string&>& onStateEnd() { return onStateEnd_; }
+
+  // Inverse kinematics goals (world space), for the rider's hands and feet. Weights 0…1.
+  void SetIKPosition(AvatarIKGoal goal, const Vector3& position);
+  Vector3 GetIKPosition(AvatarIKGoal goal) const;
+  void SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation);
+  Quaternion GetIKRotation(AvatarIKGoal goal) const;
+  void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+  float GetIKPositionWeight(AvatarIKGoal goal) const;
+  void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+  float GetIKRotationWeight(AvatarIKGoal goal) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  struct ParameterValue {
+    AnimatorControllerParameterType type;
+    float value = 0.0f;  // float, int (exact up to 2^24), bool or trigger as 0/1
+  };
+  struct LayerState {
+    AnimatorState* current = nullptr;
+    float time = 0.0f;  // seconds in the current state (scaled by its speed)
+    bool fresh = true;  // just entered: events at time 0 still due
+    bool endReported = false;
+    AnimatorState* next = nullptr;  // set while a transition blends into it
+    float nextTime = 0.0f;
+    bool nextFresh = true;
+    bool nextEndReported = false;
+    float transitionTime = 0.0f;
+    float transitionDuration = 0.0f;
+    float weight = 1.0f;
+  };
+  struct IKGoal {
+    Vector3 position = Vector3::zero;
+    Quaternion rotation = Quaternion::identity;
+    float positionWeight = 0.0f;
+    float rotationWeight = 0.0f;
+  };
+  struct Pending {
+    int layer;
+    std::string stateName;
+    std::string eventName;  // empty for a state end
+  };
+
+  // The parameter, or null (logged once) when missing or of another type.
+  ParameterValue* Find(std::string_view name, AnimatorControllerParameterType expected);
+  const ParameterValue* Find(std::string_view name, AnimatorControllerParameterType expected) const;
+  void WarnOnce(std::string_view name, std::string_view what) const;
+  void Reset();
+  bool ConditionsHold(const AnimatorStateTransition& transition) const;
+  void ConsumeTriggers(const AnimatorStateTransition& transition);
+  const AnimatorStateTransition* ChooseTransition(const LayerState& layer, int layerIndex) const;
+  void EnterState(LayerState& layer, const AnimatorStateTransition& transition);
+  void AdvanceLayer(int layerIndex, float dt, std::vector<Pending>& pending);
+  void AdvanceStateTime(int layerIndex, const AnimatorState* state, float& time, bool& fresh, bool& endReported,
+                        float dt, std::vector<Pending>& pending);
+  void ApplyCurves();
+  void CallIKHandlers();
+
+  Ref<AnimatorController> controller_;
+  float speed_ = 1.0f;
+  std::map<std::string, ParameterValue, std::less<>> parameters_;
+  std::vector<LayerState> layers_;
+  std::array<IKGoal, kAvatarIKGoalCount> ik_{};
+  std::map<std::string, std::function<void(float)>, std::less<>> bindings_;
+  std::map<std::string, float, std::less<>> animated_;
+  std::multimap<std::string, std::function<void()>, std::less<>> eventHandlers_;
+  Event<int, const std::string&> onStateEnd_;
+  mutable std::set<std::string, std::less<>> warned_;
+  bool needsReset_ = false;
+  bool registered_ = false;
+};
+
+}  // namespace mtb

@@ -1,0 +1,41 @@
+#include "platform/audio/AudioClip.h"
+
+#include <string>
+
+#include "platform/core/AssetStore.h"
+#include "platform/core/Log.h"
+
+namespace mtb {
+
+AudioClip* AudioClip::Create(std::string name, std::vector<float> samples, int channels, int frequency) {
+  const std::string label = "AudioClip '" + name + "'";
+  if (channels != 1 && channels != 2) {
+    Log::Error(label + ": " + std::to_string(channels) + " channels; clips are mono or stereo");
+    return nullptr;
+  }
+  if (frequency < 1 || frequency > 384000) {
+    Log::Error(label + ": sample rate " + std::to_string(frequency) + " Hz is outside 1..384000");
+    return nullptr;
+  }
+  if (samples.size() % static_cast<size_t>(channels) != 0 || samples.size() / static_cast<size_t>(channels) > 0x7fffffff) {
+    Log::Error(label + ": " + std::to_string(samples.size()) + " samples are not whole frames of " +
+               std::to_string(channels) + " channels");
+    return nullptr;
+  }
+  return AssetStore::Create<AudioClip>(std::move(name), std::move(samples), channels, frequency);
+}
+
+AudioClip::AudioClip(std::string clipName, std::vector<float> samples, int channels, int frequency)
+    : name(std::move(clipName)),
+      data_(std::move(samples)),
+      channels_(channels),
+      frequency_(frequency),
+      frames_(static_cast<int>(data_.size() / static_cast<size_t>(channels))) {}
+
+float AudioClip::Sample(int frame, int channel) const {
+  if (frame < 0 || frame >= frames_) return 0.0f;
+  const size_t index = static_cast<size_t>(frame) * static_cast<size_t>(channels_);
+  return channels_ == 1 ? data_[index] : data_[index + (channel > 0 ? 1 : 0)];
+}
+
+}  // namespace mtb

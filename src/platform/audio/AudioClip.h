@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace mtb {
+
+// A sound held in memory: float samples (-1…1), mono or stereo interleaved, at a sample rate.
+// Owned by the engine's AssetStore.
+class AudioClip final : public Object {
+ public:
+  // Null (and logged) for other than 1 or 2 channels, a rate outside 1…384000 Hz, or a sample
+  // count that is not a whole number of frames.
+  static AudioClip* Create(std::string name, std::vector<float> samples, int channels, int frequency);
+
+  std::string name;
+
+  int channels() const { return channels_; }
+  int frequency() const { return frequency_; }  // frames per second
+  int samples() const { return frames_; }       // frames (one sample per channel each)
+  float length() const { return static_cast<float>(frames_) / static_cast<float>(frequency_); }  // seconds
+  const std::vector<float>& data() const { return data_; }
+  // The sample of a channel at a frame; 0 outside the clip. A mono clip answers for any channel.
+  float Sample(int frame, int channel) const;
+
+ private:
+  friend class AssetStore;
+  AudioClip(std::string name, std::vector<float> samples, int channels, int frequency);
+
+  std::vector<float> data_;
+  int channels_;
+  int frequency_;
+  int frames_;
+};
+
+}  // namespace mtb

@@ -1,0 +1,89 @@
+#include "platform/render/Camera.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Screen.h"
+
+namespace mtb {
+
+Camera* Camera::main() {
+  for (Camera* camera : Object::FindObjectsOfType<Camera>())
+    if (camera->isActiveAndEnabled() && camera->CompareTag("MainCamera")) return camera;
+  return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+  std::vector<Camera*> cameras = Object::FindObjectsOfType<Camera>();
+  std::erase_if(cameras, [](Camera* c) { return !c->isActiveAndEnabled(); });
+  return cameras;
+}
+
+Rect Camera::pixelRect() const {
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const float x0 = std::clamp(rect.xMin(), 0.0f, 1.0f), x1 = std::clamp(rect.xMax(), 0.0f, 1.0f);
+  const float y0 = std::clamp(rect.yMin(), 0.0f, 1.0f), y1 = std::clamp(rect.yMax(), 0.0f, 1.0f);
+  return Rect::MinMaxRect(x0 * w, y0 * h, x1 * w, y1 * h);
+}
+
+int Camera::pixelWidth() const { return std::max(1, static_cast<int>(pixelRect().width + 0.5f)); }
+int Camera::pixelHeight() const { return std::max(1, static_cast<int>(pixelRect().height + 0.5f)); }
+float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+  // The camera's own scale never distorts the view.
+  const Matrix4x4 pose = Matrix4x4::TRS(transform()->position(), transform()->rotation(), Vector3::one);
+  return Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * pose.inverse();
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+  const float zNear = std::max(nearClipPlane, 1e-4f);
+  const float zFar = std::max(farClipPlane, zNear + 1e-3f);
+  if (orthographic) {
+    const float halfHeight = orthographicSize, halfWidth = orthographicSize * aspect();
+    return Matrix4x4::Ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, zNear, zFar);
+  }
+  return Matrix4x4::Perspective(std::clamp(fieldOfView, 1e-3f, 179.0f), aspect(), zNear, zFar);
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+  const Vector3 view = worldToCameraMatrix().MultiplyPoint3x4(world);
+  const Vector4 clip = projectionMatrix() * Vector4(view, 1.0f);
+  const float w = clip.w != 0.0f ? clip.w : 1e-6f;
+  return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, -view.z};
+}
+
+Vector3 Camera::ViewportToScreenPoint(const Vector3& viewport) const {
+  const Rect pixels = pixelRect();
+  return {pixels.x + viewport.x * pixels.width, pixels.y + viewport.y * pixels.height, viewport.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(const Vector3& screen) const {
+  const Rect pixels = pixelRect();
+  const float w = std::max(pixels.width, 1.0f), h = std::max(pixels.height, 1.0f);
+  return {(screen.x - pixels.x) / w, (screen.y - pixels.y) / h, screen.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+
+Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
+  // The ray through the point from the near to the far plane; depth grows linearly along it.
+  const Matrix4x4 clipToWorld = (projectionMatrix() * worldToCameraMatrix()).inverse();
+  const float ndcX = viewport.x * 2.0f - 1.0f, ndcY = viewport.y * 2.0f - 1.0f;
+  const Vector3 nearPoint = clipToWorld.MultiplyPoint({ndcX, ndcY, -1.0f});
+  const Vector3 farPoint = clipToWorld.MultiplyPoint({ndcX, ndcY, 1.0f});
+  const Vector3 eye = transform()->position(), forward = transform()->forward();
+  const float nearDepth = Vector3::Dot(nearPoint - eye, forward);
+  const float farDepth = Vector3::Dot(farPoint - eye, forward);
+  const float span = farDepth - nearDepth;
+  const float t = span != 0.0f ? (viewport.z - nearDepth) / span : 0.0f;
+  return Vector3::LerpUnclamped(nearPoint, farPoint, t);
+}
+
+Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+
+}  // namespace mtb

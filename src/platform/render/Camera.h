@@ -1,0 +1,53 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Rect.h"
+#include "platform/math/Vector3.h"
+
+namespace mtb {
+
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+
+// A view into the world. Screen points are pixels from the bottom-left corner of the Screen;
+// viewport points run 0…1 across the camera's rect; in both, z is the distance in front of the
+// camera in metres. The camera looks along its transform's forward (+Z).
+class Camera final : public Behaviour {
+ public:
+  // The first enabled camera, in creation order, whose object is tagged "MainCamera"; or null.
+  static Camera* main();
+  // Every enabled camera, in creation order.
+  static std::vector<Camera*> allCameras();
+
+  float fieldOfView = 60.0f;   // vertical, degrees
+  float nearClipPlane = 0.3f;  // metres
+  float farClipPlane = 1000.0f;
+  int cullingMask = -1;        // layers drawn (bit n = layer n)
+  bool orthographic = false;
+  float orthographicSize = 5.0f;  // half the view height in metres
+  float depth = 0.0f;             // draw order: higher depth draws later, on top
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
+  Rect rect{0.0f, 0.0f, 1.0f, 1.0f};  // normalised part of the screen the camera draws into
+
+  Rect pixelRect() const;
+  int pixelWidth() const;
+  int pixelHeight() const;
+  float aspect() const;  // width / height of pixelRect
+
+  // View space looks down -Z, as OpenGL's: worldToCameraMatrix flips the camera's forward.
+  Matrix4x4 worldToCameraMatrix() const;
+  Matrix4x4 cameraToWorldMatrix() const { return worldToCameraMatrix().inverse(); }
+  Matrix4x4 projectionMatrix() const;
+
+  Vector3 WorldToScreenPoint(const Vector3& world) const;
+  Vector3 WorldToViewportPoint(const Vector3& world) const;
+  Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+  Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+  Vector3 ScreenToViewportPoint(const Vector3& screen) const;
+  Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
+};
+
+}  // namespace mtb

@@ -1,0 +1,80 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vector2.h"
+#include "platform/ui/PointerEventData.h"
+
+namespace mtb {
+
+class Canvas;
+class GameObject;
+class Graphic;
+
+// What the pointer hit at a screen point, top-most first.
+struct RaycastResult {
+  Ref<GameObject> gameObject;
+  Ref<Graphic> graphic;
+  int sortingOrder = 0;
+  int depth = 0;  // draw order within the canvases: higher is in front
+};
+
+// Delivers the pointer to the UI. Every frame, after input is sampled, it lays out the canvases
+// and sends each pointer-down, move and up of the Input pointer to the top-most raycast target
+// under it: pointer-down to the first object from there up that handles it, pointer-up to that
+// same object, and a click when the pointer comes up over the object that took the press. A
+// CanvasGroup that does not block raycasts lets the pointer through to what lies behind.
+//
+// Tests and scripts press controls by object instead: the press goes to the object's handlers
+// (or the nearest parent's) when the object is active and no CanvasGroup above it lets
+// raycasts through; a control that is not interactable ignores it.
+class EventSystem final : public EngineSystem {
+ public:
+  EventSystem();
+  static EventSystem& current();
+
+  // Pointer down, up and click. False when the object is missing, inactive, passed through by
+  // a CanvasGroup, or nothing on it (or above it) handles the pointer.
+  static bool Press(GameObject* target);
+  static bool PointerDown(GameObject* target);
+  // Pointer-up, and a click when the object is still pressed from PointerDown. False when it
+  // was not pressed.
+  static bool PointerUp(GameObject* target);
+
+  // Raycast targets under a screen point, top-most first.
+  static std::vector<RaycastResult> RaycastAll(const Vector2& screenPixels);
+  // The top-most raycast target under a screen point, or null.
+  static GameObject* Pick(const Vector2& screenPixels);
+  // Whether the screen pointer is over any raycast target.
+  static bool IsPointerOverGameObject();
+
+  // Lays out every canvas's RectTransforms now (done every frame before Update).
+  static void UpdateLayout();
+
+  void BeforeUpdate(float unscaledDt) override;
+
+ private:
+  friend class Canvas;
+  struct PressRecord {
+    Ref<GameObject> target;  // what was pressed (by object) or hit (by screen)
+    PointerEventData data;
+  };
+
+  void AddCanvas(Canvas* canvas);
+  void RemoveCanvas(Canvas* canvas);
+  void ScreenDown(const Vector2& position);
+  void ScreenMove(const Vector2& position);
+  void ScreenUp(const Vector2& position);
+  bool ObjectDown(GameObject* target);
+  bool ObjectUp(GameObject* target);
+
+  std::vector<Ref<Canvas>> canvases_;
+  std::vector<PressRecord> objectPresses_;
+  PressRecord screenPress_;
+  bool screenPressed_ = false;
+  Vector2 pointer_ = Vector2::zero;
+  int nextObjectPointerId_ = -1;
+};
+
+}  // namespace mtb

@@ -1,0 +1,156 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+
+namespace mtb {
+
+RectTransform* RectTransform::Create(std::string name, Transform* parent) {
+  return GameObject::Create(std::move(name), parent)->AddComponent<RectTransform>();
+}
+
+RectTransform* RectTransform::Of(GameObject* object) {
+  if (!object) return nullptr;
+  if (auto* existing = object->GetComponent<RectTransform>()) return existing;
+  return object->AddComponent<RectTransform>();
+}
+
+Rect RectTransform::ParentRect() const {
+  const Transform* parent = transform()->parent();
+  if (!parent) return Rect::zero;
+  const auto* parentRect = parent->gameObject()->GetComponent<RectTransform>();
+  return parentRect ? parentRect->rect() : Rect::zero;
+}
+
+Vector2 RectTransform::AnchorReference(const Rect& parentRect) const {
+  const Vector2 anchor = layout_.anchorMin + Vector2::Scale(layout_.anchorMax - layout_.anchorMin, layout_.pivot);
+  return parentRect.position() + Vector2::Scale(parentRect.size(), anchor);
+}
+
+void RectTransform::WriteLocalPosition(const Vector2& local) const {
+  Transform* t = transform();
+  const Vector3& current = t->localPosition();
+  if (current.x != local.x || current.y != local.y) t->SetLocalPosition({local.x, local.y, current.z});
+  written_ = local;
+}
+
+void RectTransform::Sync() const {
+  Transform* t = transform();
+  if (const Canvas* canvas = GetComponent<Canvas>();
+      canvas && canvas->renderMode != RenderMode::WorldSpace && canvas->isRootCanvas()) {
+    canvas->DriveRoot();
+    written_ = {t->localPosition().x, t->localPosition().y};
+    adopted_ = true;
+    return;
+  }
+  const Rect parentRect = ParentRect();
+  const Vector2 local{t->localPosition().x, t->localPosition().y};
+  // On first sight, or after someone moved the Transform itself, the Transform is the truth.
+  if (!adopted_ || local != written_) {
+    layout_.anchoredPosition = local - AnchorReference(parentRect);
+    adopted_ = true;
+  }
+  WriteLocalPosition(AnchorReference(parentRect) + layout_.anchoredPosition);
+}
+
+void RectTransform::Changed() {
+  Sync();
+  for (Transform* child : transform()->children())
+    if (auto* childRect = child->gameObject()->GetComponent<RectTransform>()) childRect->Changed();
+}
+
+void RectTransform::ForceUpdateRectTransforms() { Changed(); }
+
+Vector2 RectTransform::anchorMin() const {
+  Sync();
+  return layout_.anchorMin;
+}
+void RectTransform::SetAnchorMin(const Vector2& anchor) {
+  Sync();
+  layout_.anchorMin = anchor;
+  Changed();
+}
+Vector2 RectTransform::anchorMax() const {
+  Sync();
+  return layout_.anchorMax;
+}
+void RectTransform::SetAnchorMax(const Vector2& anchor) {
+  Sync();
+  layout_.anchorMax = anchor;
+  Changed();
+}
+Vector2 RectTransform::pivot() const {
+  Sync();
+  return layout_.pivot;
+}
+void RectTransform::SetPivot(const Vector2& pivot) {
+  Sync();
+  layout_.pivot = pivot;
+  Changed();
+}
+Vector2 RectTransform::anchoredPosition() const {
+  Sync();
+  return layout_.anchoredPosition;
+}
+void RectTransform::SetAnchoredPosition(const Vector2& position) {
+  Sync();
+  layout_.anchoredPosition = position;
+  Changed();
+}
+Vector2 RectTransform::sizeDelta() const {
+  Sync();
+  return layout_.sizeDelta;
+}
+void RectTransform::SetSizeDelta(const Vector2& size) {
+  Sync();
+  layout_.sizeDelta = size;
+  Changed();
+}
+
+Vector2 RectTransform::offsetMin() const {
+  Sync();
+  return layout_.anchoredPosition - Vector2::Scale(layout_.sizeDelta, layout_.pivot);
+}
+
+void RectTransform::SetOffsetMin(const Vector2& offset) {
+  const Vector2 change = offset - offsetMin();
+  layout_.sizeDelta -= change;
+  layout_.anchoredPosition += Vector2::Scale(change, Vector2::one - layout_.pivot);
+  Changed();
+}
+
+Vector2 RectTransform::offsetMax() const {
+  Sync();
+  return layout_.anchoredPosition + Vector2::Scale(layout_.sizeDelta, Vector2::one - layout_.pivot);
+}
+
+void RectTransform::SetOffsetMax(const Vector2& offset) {
+  const Vector2 change = offset - offsetMax();
+  layout_.sizeDelta += change;
+  layout_.anchoredPosition += Vector2::Scale(change, layout_.pivot);
+  Changed();
+}
+
+Rect RectTransform::rect() const {
+  Sync();
+  const Vector2 size =
+      Vector2::Scale(ParentRect().size(), layout_.anchorMax - layout_.anchorMin) + layout_.sizeDelta;
+  return Rect(-Vector2::Scale(layout_.pivot, size), size);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  Sync();
+  const int i = axis == Axis::Horizontal ? 0 : 1;
+  const float anchorSpan = ParentRect().size()[i] * (layout_.anchorMax[i] - layout_.anchorMin[i]);
+  layout_.sizeDelta[i] = size - anchorSpan;
+  Changed();
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+  const Rect r = rect();
+  const Transform* t = transform();
+  return {t->TransformPoint({r.xMin(), r.yMin(), 0.0f}), t->TransformPoint({r.xMin(), r.yMax(), 0.0f}),
+          t->TransformPoint({r.xMax(), r.yMax(), 0.0f}), t->TransformPoint({r.xMax(), r.yMin(), 0.0f})};
+}
+
+}  // namespace mtb
