@@ -6,7 +6,9 @@
 namespace mtb {
 
 RectTransform* RectTransform::Create(std::string name, Transform* parent) {
-  return GameObject::Create(std::move(name), parent)->AddComponent<RectTransform>();
+  RectTransform* rect = GameObject::Create(std::move(name), parent)->AddComponent<RectTransform>();
+  rect->SetAnchoredPosition(Vector2::zero);
+  return rect;
 }
 
 RectTransform* RectTransform::Of(GameObject* object) {
@@ -18,7 +20,10 @@ RectTransform* RectTransform::Of(GameObject* object) {
 Rect RectTransform::ParentRect() const {
   const Transform* parent = transform()->parent();
   if (!parent) return Rect::zero;
-  const auto* parentRect = parent->gameObject()->GetComponent<RectTransform>();
+  GameObject* parentObject = parent->gameObject();
+  const RectTransform* parentRect = parentObject->GetComponent<RectTransform>();
+  // A canvas always has its rectangle, even before anyone asked for it.
+  if (!parentRect && parentObject->GetComponent<Canvas>()) parentRect = RectTransform::Of(parentObject);
   return parentRect ? parentRect->rect() : Rect::zero;
 }
 

@@ -24,7 +24,7 @@ class RectTransform final : public Component {
  public:
   RectTransform() = default;
 
-  // A new object with a RectTransform under parent, keeping the layout local to the parent.
+  // A new object with a RectTransform under parent, centred on its anchors (the parent's centre).
   static RectTransform* Create(std::string name, Transform* parent = nullptr);
   // The object's RectTransform, added when missing.
   static RectTransform* Of(GameObject* object);

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "platform/core/Log.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
+#include "support/EngineTest.h"
+
+namespace mtb {
+namespace {
+
+void Append(void* context, void* data, int size) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+  bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+// A 3x2 image, top row red, green, blue; bottom row white, black, half-transparent grey.
+std::vector<uint8_t> TinyPng() {
+  const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                          255, 255, 255, 255, 0, 0, 0, 255, 128, 128, 128, 128};
+  std::vector<uint8_t> bytes;
+  stbi_write_png_to_func(Append, &bytes, 3, 2, 4, rgba, 3 * 4);
+  return bytes;
+}
+
+std::vector<uint8_t> TinyJpeg() {
+  std::vector<uint8_t> rgb(16 * 8 * 3, 200);
+  std::vector<uint8_t> bytes;
+  stbi_write_jpg_to_func(Append, &bytes, 16, 8, 3, rgb.data(), 90);
+  return bytes;
+}
+
+using TextureTest = test::EngineTest;
+
+TEST_F(TextureTest, LoadImageTakesThePictureSizeWithRowZeroAtTheBottom) {
+  Texture2D* texture = Texture2D::Create(8, 8, "tiny");
+  const uint64_t before = texture->contentVersion();
+  ASSERT_TRUE(texture->LoadImage(TinyPng()));
+  EXPECT_EQ(texture->width(), 3);
+  EXPECT_EQ(texture->height(), 2);
+  EXPECT_GT(texture->contentVersion(), before);
+  EXPECT_EQ(Color32(texture->GetPixel(0, 1)), Color32(255, 0, 0, 255));
+  EXPECT_EQ(Color32(texture->GetPixel(2, 1)), Color32(0, 0, 255, 255));
+  EXPECT_EQ(Color32(texture->GetPixel(0, 0)), Color32(255, 255, 255, 255));
+  EXPECT_EQ(Color32(texture->GetPixel(2, 0)), Color32(128, 128, 128, 128));
+
+  ASSERT_TRUE(texture->LoadImage(TinyJpeg()));
+  EXPECT_EQ(texture->width(), 16);
+  EXPECT_EQ(texture->height(), 8);
+}
+
+TEST_F(TextureTest, AFailedDecodeReturnsFalseAndLeavesTheTextureAsItWas) {
+  Texture2D* texture = Texture2D::Create(2, 2, "kept");
+  texture->SetPixel(1, 1, Color::red);
+  std::vector<uint8_t> truncated = TinyPng();
+  truncated.resize(truncated.size() / 2);
+  const std::vector<std::vector<uint8_t>> bad = {{}, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, truncated};
+  for (const auto& bytes : bad) {
+    EXPECT_FALSE(texture->LoadImage(bytes));
+    EXPECT_EQ(texture->width(), 2);
+    EXPECT_EQ(texture->height(), 2);
+    EXPECT_EQ(Color32(texture->GetPixel(1, 1)), Color32(Color::red));
+  }
+  EXPECT_TRUE(Log::Contains("LoadImage"));
+}
+
+TEST_F(TextureTest, SpritesMustLieInsideTheirTexture) {
+  Texture2D* texture = Texture2D::Create(64, 32, "atlas");
+  Sprite* sprite = Sprite::Create(texture, Rect(32, 0, 32, 32), {0.5f, 0.0f});
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->texture(), texture);
+  EXPECT_EQ(sprite->pivot(), Vector2(16, 0));
+  EXPECT_EQ(Sprite::Create(texture, Rect(40, 0, 32, 32)), nullptr);
+  EXPECT_EQ(Sprite::Create(nullptr, Rect(0, 0, 1, 1)), nullptr);
+}
+
+}  // namespace
+}  // namespace mtb
