@@ -96,7 +96,8 @@ function(mtb_module_tests)
     target_compile_options(test_${name} PRIVATE ${MTB_WARNINGS})
     target_compile_definitions(test_${name} PRIVATE
       "MTB_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"" "MTB_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
-    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+    # Named "<module>.<Suite>.<Test>", so `ctest -R kit` runs one module's tests.
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
       PROPERTIES ENVIRONMENT "MTB_ASSETS_DIR=${MTB_ASSETS_DIR};SDL_AUDIODRIVER=dummy")
   endforeach()
 endfunction()

@@ -1,0 +1,49 @@
+#include "kit/Kivo_GameSettings.h"
+
+#include "kit/GameManager.h"
+#include "kit/Kivo_SFXController.h"
+#include "kit/Kivo_SaveSystem.h"
+#include "kit/SaveData.h"
+#include "platform/core/Log.h"
+
+namespace mtb {
+
+void Kivo_GameSettings::OnEnable() { LoadStoredValues(); }
+
+void Kivo_GameSettings::LoadStoredValues() {
+  if (!SaveData::Instance) {
+    Log::Warning("Kivo_GameSettings: there is no save record yet, so the sliders keep their values");
+    return;
+  }
+  if (Slider* music = MusicSlider) music->SetValue(SaveData::Instance->MusicVolume);
+  if (Slider* effects = SFXSlider) effects->SetValue(SaveData::Instance->SFXVolume);
+}
+
+void Kivo_GameSettings::SetMusicVolume() {
+  if (!GameManager::IsSFXControllerAvailable() || !MusicSlider) return;
+  Kivo_SFXController::Instance()->SetMusicVolume(MusicSlider->value());
+}
+
+void Kivo_GameSettings::SetSFXVolume() {
+  if (!GameManager::IsSFXControllerAvailable() || !SFXSlider) return;
+  Kivo_SFXController::Instance()->SetSFXVolume(SFXSlider->value());
+}
+
+void Kivo_GameSettings::SaveSettings() {
+  if (!SaveData::Instance) {
+    Log::Error("Kivo_GameSettings: there is no save record, so the volumes are not saved");
+  } else {
+    if (MusicSlider) SaveData::Instance->MusicVolume = MusicSlider->value();
+    if (SFXSlider) SaveData::Instance->SFXVolume = SFXSlider->value();
+    Kivo_SaveSystem::SaveProgress();
+  }
+  gameObject()->SetActive(false);
+}
+
+void Kivo_GameSettings::DiscardSettings() {
+  LoadStoredValues();
+  if (GameManager::IsSFXControllerAvailable()) Kivo_SFXController::Instance()->LoadDefaultVolumes();
+  gameObject()->SetActive(false);
+}
+
+}  // namespace mtb

@@ -1,0 +1,108 @@
+#include "kit/Kivo_SaveSystem.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "crosspromo/SharedUtils.h"
+#include "kit/SaveData.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/Sha256.h"
+#include "platform/storage/FileIO.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/PersistentData.h"
+
+namespace mtb {
+namespace {
+
+SaveData& CurrentRecord() {
+  if (!SaveData::Instance) SaveData::Instance = std::make_shared<SaveData>();
+  return *SaveData::Instance;
+}
+
+std::string JoinKeys(const std::vector<std::string>& keys) {
+  std::string joined;
+  for (const std::string& key : keys) joined += (joined.empty() ? "\"" : ", \"") + key + "\"";
+  return joined;
+}
+
+// Replaces the record by the defaults and writes them over the file. The file is replaced in one
+// atomic step rather than deleted first, so a failed write leaves the old file instead of none.
+void ResetProgress() {
+  SaveData::Instance = std::make_shared<SaveData>();
+  Kivo_SaveSystem::SaveProgress();
+  Log::Warning("Save file modification detected, Resetting your progress !");
+}
+
+}  // namespace
+
+std::string Kivo_SaveSystem::GetSavePath() { return (PersistentData::Directory() / kFileName).string(); }
+
+std::string Kivo_SaveSystem::HashGenerator(std::string_view saveContent) { return Sha256::Hex(saveContent); }
+
+std::string Kivo_SaveSystem::SaveObjectJSON() {
+  const SaveData& record = CurrentRecord();
+  const SaveData progress(record.Level, record.Coins, record.PlayersData, record.PellixAdsCounter,
+                          record.PellixAdsConditionalCounter);
+  return progress.ToJsonText();
+}
+
+bool Kivo_SaveSystem::SaveProgress() {
+  SaveData& record = CurrentRecord();
+  record.hashOfSaveData = HashGenerator(SaveObjectJSON());
+  const std::string path = GetSavePath();
+  std::string error;
+  if (!FileIO::WriteAtomically(path, record.ToJsonText(), &error)) {
+    Log::Error("Game progress could not be saved (" + error + "); the previous save file is kept");
+    return false;
+  }
+  return true;
+}
+
+SaveLoadStatus Kivo_SaveSystem::LoadProgress() {
+  CurrentRecord();
+  const std::string path = GetSavePath();
+  if (!FileIO::Exists(path)) {
+    if (!SaveProgress()) return SaveLoadStatus::Failed;
+    SharedUtils::ShowMessage_Kivo("Game save file successfully created at: " + path);
+    return SaveLoadStatus::Created;
+  }
+
+  std::string error;
+  std::error_code ec;
+  std::optional<std::string> text;
+  if (std::filesystem::is_regular_file(path, ec)) text = FileIO::Read(path, &error);
+  else error = path + " is not a file";
+  if (!text) {
+    // Unreadable is not the same as modified: the file is left alone in case it is readable later.
+    Log::Error("The save file could not be read (" + error + "); playing on the defaults, the file is left as it is");
+    return SaveLoadStatus::Failed;
+  }
+
+  SaveLoadStatus status = SaveLoadStatus::Loaded;
+  const std::optional<nlohmann::json> json = Json::Parse(*text);
+  std::vector<std::string> skipped;
+  if (!json || !SaveData::Instance->ApplyJson(*json, &skipped)) {
+    Log::Warning("The save file " + path + " is not a JSON object");
+    ResetProgress();
+    status = SaveLoadStatus::Reset;
+  } else {
+    if (!skipped.empty()) Log::Warning("The save file holds values of the wrong kind for " + JoinKeys(skipped));
+    if (HashGenerator(SaveObjectJSON()) != SaveData::Instance->hashOfSaveData) {
+      ResetProgress();
+      status = SaveLoadStatus::Reset;
+    }
+  }
+  SharedUtils::ShowMessage_Kivo("Game save file successfully loaded from: " + path);
+  return status;
+}
+
+void Kivo_SaveSystem::DeleteProgress() {
+  const std::string path = GetSavePath();
+  if (!FileIO::Exists(path)) return;
+  std::string error;
+  if (!FileIO::Remove(path, &error)) Log::Error("The save file could not be deleted: " + error);
+}
+
+}  // namespace mtb
