@@ -11,9 +11,11 @@ void AdvanceVoice(Voice& voice, double seconds) {
   }
   const double frames = voice.clip->samples();
   voice.position += seconds * voice.clip->frequency() * voice.pitch;
-  if (voice.position < frames) return;
+  // Frame times are floats: a thousandth of a sample short of the end is the end.
+  if (voice.position < frames - 1e-3) return;
   if (voice.loop) {
     voice.position = std::fmod(voice.position, frames);
+    if (voice.position > frames - 1e-3) voice.position = 0.0;
   } else {
     voice.position = frames;
     voice.finished = true;
