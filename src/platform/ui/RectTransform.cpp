@@ -39,14 +39,14 @@ void RectTransform::WriteLocalPosition(const Vector2& local) const {
   written_ = local;
 }
 
-void RectTransform::Sync() const {
+Rect RectTransform::Sync() const {
   Transform* t = transform();
   if (const Canvas* canvas = GetComponent<Canvas>();
       canvas && canvas->renderMode != RenderMode::WorldSpace && canvas->isRootCanvas()) {
     canvas->DriveRoot();
     written_ = {t->localPosition().x, t->localPosition().y};
     adopted_ = true;
-    return;
+    return Rect::zero;  // the screen drives it: its anchors span nothing
   }
   const Rect parentRect = ParentRect();
   const Vector2 local{t->localPosition().x, t->localPosition().y};
@@ -56,6 +56,7 @@ void RectTransform::Sync() const {
     adopted_ = true;
   }
   WriteLocalPosition(AnchorReference(parentRect) + layout_.anchoredPosition);
+  return parentRect;
 }
 
 void RectTransform::Changed() {
@@ -137,16 +138,15 @@ void RectTransform::SetOffsetMax(const Vector2& offset) {
 }
 
 Rect RectTransform::rect() const {
-  Sync();
-  const Vector2 size =
-      Vector2::Scale(ParentRect().size(), layout_.anchorMax - layout_.anchorMin) + layout_.sizeDelta;
+  const Rect parentRect = Sync();
+  const Vector2 size = Vector2::Scale(parentRect.size(), layout_.anchorMax - layout_.anchorMin) + layout_.sizeDelta;
   return Rect(-Vector2::Scale(layout_.pivot, size), size);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
-  Sync();
+  const Rect parentRect = Sync();
   const int i = axis == Axis::Horizontal ? 0 : 1;
-  const float anchorSpan = ParentRect().size()[i] * (layout_.anchorMax[i] - layout_.anchorMin[i]);
+  const float anchorSpan = parentRect.size()[i] * (layout_.anchorMax[i] - layout_.anchorMin[i]);
   layout_.sizeDelta[i] = size - anchorSpan;
   Changed();
 }

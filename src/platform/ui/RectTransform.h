@@ -66,8 +66,9 @@ class RectTransform final : public Component {
     Vector2 sizeDelta{100.0f, 100.0f};
   };
 
-  // Brings the stored layout and the Transform into agreement (parent first).
-  void Sync() const;
+  // Brings the stored layout and the Transform into agreement (parent first); returns the parent
+  // rectangle it laid out against.
+  Rect Sync() const;
   void Changed();  // after a setter: write this rectangle and its children
   Rect ParentRect() const;
   Vector2 AnchorReference(const Rect& parentRect) const;

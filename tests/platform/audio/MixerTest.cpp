@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioListener.h"
@@ -140,6 +141,20 @@ TEST_F(MixerTest, TheSdlBackendMixesOnTheDummyDeviceAndPlaybackEndsAsHeadless) {
   EXPECT_NEAR(static_cast<double>(backend.framesQueued() + backend.framesDropped()), 0.3 * backend.deviceFrequency(), 2);
   AudioSystem::current().UseBackend(nullptr);
   EXPECT_TRUE(AudioSystem::current().backend().isSilent());
+}
+
+TEST_F(MixerTest, WithoutASoundDeviceTheGameCarriesOnSilently) {
+  const char* previous = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = previous ? previous : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  EXPECT_FALSE(InstallSdlAudio());
+  if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+  EXPECT_TRUE(AudioSystem::current().backend().isSilent());
+  auto* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+  source->SetClip(Ramp(100, 1000));
+  source->Play();
+  Frames(11, 0.01f);
+  EXPECT_FALSE(source->isPlaying());
 }
 
 }  // namespace
