@@ -14,10 +14,14 @@ using Type = AnimatorControllerParameterType;
 
 const char* TypeName(Type type) {
   switch (type) {
-    case Type::Float: return "float";
-    case Type::Int: return "int";
-    case Type::Bool: return "bool";
-    case Type::Trigger: return "trigger";
+    case Type::Float:
+      return "float";
+    case Type::Int:
+      return "int";
+    case Type::Bool:
+      return "bool";
+    case Type::Trigger:
+      return "trigger";
   }
   return "?";
 }
@@ -40,6 +44,24 @@ void SampleState(const AnimatorState* state, float time, std::map<std::string, f
   for (const auto& [property, curve] : clip->curves()) values[property] = curve.Evaluate(at);
 }
 
+bool Holds(const AnimatorCondition& condition, float value) {
+  switch (condition.mode) {
+    case AnimatorConditionMode::If:
+      return value != 0.0f;
+    case AnimatorConditionMode::IfNot:
+      return value == 0.0f;
+    case AnimatorConditionMode::Greater:
+      return value > condition.threshold;
+    case AnimatorConditionMode::Less:
+      return value < condition.threshold;
+    case AnimatorConditionMode::Equals:
+      return value == condition.threshold;
+    case AnimatorConditionMode::NotEqual:
+      return value != condition.threshold;
+  }
+  return false;
+}
+
 }  // namespace
 
 // --- controller and parameters -------------------------------------------------------------------
@@ -58,10 +80,18 @@ void Animator::Reset() {
   for (const auto& p : controller->parameters()) {
     ParameterValue value{p.type};
     switch (p.type) {
-      case Type::Float: value.value = p.defaultFloat; break;
-      case Type::Int: value.value = static_cast<float>(p.defaultInt); break;
-      case Type::Bool: value.value = p.defaultBool ? 1.0f : 0.0f; break;
-      case Type::Trigger: value.value = 0.0f; break;
+      case Type::Float:
+        value.value = p.defaultFloat;
+        break;
+      case Type::Int:
+        value.value = static_cast<float>(p.defaultInt);
+        break;
+      case Type::Bool:
+        value.value = p.defaultBool ? 1.0f : 0.0f;
+        break;
+      case Type::Trigger:
+        value.value = 0.0f;
+        break;
     }
     parameters_.insert_or_assign(p.name, value);
   }
@@ -198,16 +228,7 @@ void Animator::Play(std::string_view stateName, int layerIndex, float normalized
 bool Animator::ConditionsHold(const AnimatorStateTransition& transition) const {
   for (const AnimatorCondition& c : transition.conditions) {
     auto it = parameters_.find(c.parameter);
-    if (it == parameters_.end()) return false;
-    const float v = it->second.value;
-    switch (c.mode) {
-      case AnimatorConditionMode::If: if (v == 0.0f) return false; break;
-      case AnimatorConditionMode::IfNot: if (v != 0.0f) return false; break;
-      case AnimatorConditionMode::Greater: if (!(v > c.threshold)) return false; break;
-      case AnimatorConditionMode::Less: if (!(v < c.threshold)) return false; break;
-      case AnimatorConditionMode::Equals: if (v != c.threshold) return false; break;
-      case AnimatorConditionMode::NotEqual: if (v == c.threshold) return false; break;
-    }
+    if (it == parameters_.end() || !Holds(c, it->second.value)) return false;
   }
   return true;
 }
@@ -234,8 +255,8 @@ const AnimatorStateTransition* Animator::ChooseTransition(const LayerState& laye
   return nullptr;
 }
 
-void Animator::AdvanceStateTime(int layerIndex, const AnimatorState* state, float& time, bool& fresh,
-                                bool& endReported, float dt, std::vector<Pending>& pending) {
+void Animator::AdvanceStateTime(int layerIndex, const AnimatorState* state, float& time, bool& fresh, bool& endReported,
+                                float dt, std::vector<Pending>& pending) {
   const float previous = time;
   time += dt * Mathf::Max(state->speed, 0.0f);
   const float length = state->length();
@@ -396,11 +417,17 @@ float Weight(float w) { return std::isnan(w) ? 0.0f : Mathf::Clamp01(w); }
 
 void Animator::SetIKPosition(AvatarIKGoal goal, const Vector3& position) { ik_[GoalIndex(goal)].position = position; }
 Vector3 Animator::GetIKPosition(AvatarIKGoal goal) const { return ik_[GoalIndex(goal)].position; }
-void Animator::SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation) { ik_[GoalIndex(goal)].rotation = rotation; }
+void Animator::SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation) {
+  ik_[GoalIndex(goal)].rotation = rotation;
+}
 Quaternion Animator::GetIKRotation(AvatarIKGoal goal) const { return ik_[GoalIndex(goal)].rotation; }
-void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) { ik_[GoalIndex(goal)].positionWeight = Weight(weight); }
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+  ik_[GoalIndex(goal)].positionWeight = Weight(weight);
+}
 float Animator::GetIKPositionWeight(AvatarIKGoal goal) const { return ik_[GoalIndex(goal)].positionWeight; }
-void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) { ik_[GoalIndex(goal)].rotationWeight = Weight(weight); }
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+  ik_[GoalIndex(goal)].rotationWeight = Weight(weight);
+}
 float Animator::GetIKRotationWeight(AvatarIKGoal goal) const { return ik_[GoalIndex(goal)].rotationWeight; }
 
 // --- life cycle ----------------------------------------------------------------------------------

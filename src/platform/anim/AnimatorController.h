@@ -39,8 +39,8 @@ struct AnimatorStateTransition {
   AnimatorState* destination = nullptr;
   std::vector<AnimatorCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1.0f;  // normalised time of the source state
-  float duration = 0.0f;  // seconds of blending into the destination
+  float exitTime = 1.0f;             // normalised time of the source state
+  float duration = 0.0f;             // seconds of blending into the destination
   bool canTransitionToSelf = false;  // for transitions from any state
 
   AnimatorStateTransition& When(AnimatorConditionMode mode, std::string parameter, float threshold = 0.0f) {

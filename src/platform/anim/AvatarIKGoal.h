@@ -11,6 +11,7 @@ inline constexpr int kAvatarIKGoalCount = 4;
 class IAnimatorIKHandler {
  public:
   virtual void OnAnimatorIK(int layerIndex) = 0;
+
  protected:
   ~IAnimatorIKHandler() = default;
 };

@@ -17,7 +17,8 @@ AudioClip* AudioClip::Create(std::string name, std::vector<float> samples, int c
     Log::Error(label + ": sample rate " + std::to_string(frequency) + " Hz is outside 1..384000");
     return nullptr;
   }
-  if (samples.size() % static_cast<size_t>(channels) != 0 || samples.size() / static_cast<size_t>(channels) > 0x7fffffff) {
+  if (samples.size() % static_cast<size_t>(channels) != 0 ||
+      samples.size() / static_cast<size_t>(channels) > 0x7fffffff) {
     Log::Error(label + ": " + std::to_string(samples.size()) + " samples are not whole frames of " +
                std::to_string(channels) + " channels");
     return nullptr;

@@ -26,7 +26,8 @@ AudioMixerGroup* AudioMixer::AddGroup(std::string groupName, AudioMixerGroup* pa
     parent = nullptr;
   }
   if (!volumeParameter.empty() && !parameters_.contains(volumeParameter)) ExposeParameter(volumeParameter);
-  groups_.emplace_back(new AudioMixerGroup(this, std::move(groupName), parent ? parent : master(), std::move(volumeParameter)));
+  groups_.emplace_back(
+      new AudioMixerGroup(this, std::move(groupName), parent ? parent : master(), std::move(volumeParameter)));
   return groups_.back().get();
 }
 

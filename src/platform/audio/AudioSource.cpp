@@ -105,8 +105,10 @@ void AudioSource::CollectVoices(std::vector<Voice*>& voices, float listenerVolum
     shot.voice.gain = gain * shot.scale;
     shot.voice.pitch = pitch_;
     shot.voice.loop = false;
-    if (!shot.voice.clip) shot.voice.finished = true;
-    else voices.push_back(&shot.voice);
+    if (!shot.voice.clip)
+      shot.voice.finished = true;
+    else
+      voices.push_back(&shot.voice);
   }
 }
 

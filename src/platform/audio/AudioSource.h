@@ -20,7 +20,7 @@ class AudioSource final : public Behaviour {
   float volume() const { return volume_; }
   void SetVolume(float volume);  // clamped to 0…1
   float pitch() const { return pitch_; }
-  void SetPitch(float pitch);    // playback rate, clamped to 0…3
+  void SetPitch(float pitch);  // playback rate, clamped to 0…3
   bool loop = false;
   bool playOnAwake = true;  // plays the clip whenever the source becomes enabled
   bool mute = false;

@@ -133,10 +133,9 @@ AudioClip* ClipSynth::MusicLoop(std::string name, const std::vector<Note>& melod
 
 AudioClip* ClipSynth::DefaultMusicLoop(std::string name, float seconds) {
   // C major pentatonic, 16 beats: 8 s a pass at 120 beats per minute.
-  const std::vector<Note> melody = {{523.25f, 1}, {659.25f, 1}, {783.99f, 1}, {659.25f, 1},
-                                    {587.33f, 1}, {523.25f, 1}, {440.00f, 2},
-                                    {523.25f, 1}, {587.33f, 1}, {659.25f, 1}, {783.99f, 1},
-                                    {880.00f, 1}, {783.99f, 1}, {659.25f, 1}, {0.0f, 1}};
+  const std::vector<Note> melody = {{523.25f, 1}, {659.25f, 1}, {783.99f, 1}, {659.25f, 1}, {587.33f, 1},
+                                    {523.25f, 1}, {440.00f, 2}, {523.25f, 1}, {587.33f, 1}, {659.25f, 1},
+                                    {783.99f, 1}, {880.00f, 1}, {783.99f, 1}, {659.25f, 1}, {0.0f, 1}};
   const int repeats = std::max(1, static_cast<int>(std::lround(seconds / 8.0f)));
   return MusicLoop(std::move(name), melody, 120.0f, repeats);
 }

@@ -26,8 +26,8 @@ class ClipSynth {
   };
   // Notes played one after another on a soft square-ish voice over a bass pulse, `bars` times;
   // the clip's length is a whole number of beats, so it loops without a seam.
-  static AudioClip* MusicLoop(std::string name, const std::vector<Note>& melody, float beatsPerMinute,
-                              int repeats = 1, float amplitude = 0.4f);
+  static AudioClip* MusicLoop(std::string name, const std::vector<Note>& melody, float beatsPerMinute, int repeats = 1,
+                              float amplitude = 0.4f);
   // A short cheerful loop of the given length (rounded to whole bars at 120 bpm).
   static AudioClip* DefaultMusicLoop(std::string name, float seconds = 8.0f);
 };

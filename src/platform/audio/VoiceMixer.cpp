@@ -52,7 +52,8 @@ void VoiceMixer::Mix(std::span<Voice* const> voices, std::span<float> out) {
           a = clip->Sample(index, source);
           b = clip->Sample(nextIndex, source);
         }
-        out[i * static_cast<size_t>(channels_) + static_cast<size_t>(channel)] += (a + (b - a) * fraction) * voice->gain;
+        out[i * static_cast<size_t>(channels_) + static_cast<size_t>(channel)] +=
+            (a + (b - a) * fraction) * voice->gain;
       }
       voice->position += step;
     }

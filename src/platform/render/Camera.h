@@ -24,7 +24,7 @@ class Camera final : public Behaviour {
   float fieldOfView = 60.0f;   // vertical, degrees
   float nearClipPlane = 0.3f;  // metres
   float farClipPlane = 1000.0f;
-  int cullingMask = -1;        // layers drawn (bit n = layer n)
+  int cullingMask = -1;  // layers drawn (bit n = layer n)
   bool orthographic = false;
   float orthographicSize = 5.0f;  // half the view height in metres
   float depth = 0.0f;             // draw order: higher depth draws later, on top

@@ -67,7 +67,8 @@ void Mesh::RecalculateNormals() {
 namespace {
 
 // One flat quad: corners in clockwise order seen from the front.
-void AddQuad(Mesh& mesh, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& normal) {
+void AddQuad(Mesh& mesh, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
+             const Vector3& normal) {
   const int base = static_cast<int>(mesh.vertices.size());
   for (const Vector3& v : {a, b, c, d}) {
     mesh.vertices.push_back(v);

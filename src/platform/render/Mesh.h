@@ -17,7 +17,7 @@ class Mesh final : public Object {
   static Mesh* Create(std::string name = "Mesh");
   // Primitives centred on the origin.
   static Mesh* CreateBox(const Vector3& size);
-  static Mesh* CreatePlane(float width, float depth, int subdivisions = 1);  // in the XZ plane, facing +Y
+  static Mesh* CreatePlane(float width, float depth, int subdivisions = 1);    // in the XZ plane, facing +Y
   static Mesh* CreateCylinder(float radius, float height, int segments = 24);  // along Y
 
   std::string name;

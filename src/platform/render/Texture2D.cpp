@@ -47,8 +47,8 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
     return false;
   }
   if (w < 1 || h < 1 || w > kMaxSize || h > kMaxSize) {
-    Log::Error("LoadImage: " + label + " is " + std::to_string(w) + "x" + std::to_string(h) +
-               " pixels, outside 1.." + std::to_string(kMaxSize));
+    Log::Error("LoadImage: " + label + " is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, outside 1.." +
+               std::to_string(kMaxSize));
     return false;
   }
   stbi_uc* decoded = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
@@ -63,7 +63,8 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
   for (int row = 0; row < h; ++row) {
     const stbi_uc* source = decoded + static_cast<size_t>(h - 1 - row) * static_cast<size_t>(w) * 4;
     Color32* target = pixels_.data() + static_cast<size_t>(row) * static_cast<size_t>(w);
-    for (int x = 0; x < w; ++x) target[x] = Color32(source[4 * x], source[4 * x + 1], source[4 * x + 2], source[4 * x + 3]);
+    for (int x = 0; x < w; ++x)
+      target[x] = Color32(source[4 * x], source[4 * x + 1], source[4 * x + 2], source[4 * x + 3]);
   }
   stbi_image_free(decoded);
   MarkContentChanged();

@@ -100,7 +100,8 @@ void EventSystem::UpdateLayout() {
   std::erase_if(system.canvases_, [](const Ref<Canvas>& c) { return !c; });
   const auto canvases = system.canvases_;
   for (const auto& canvas : canvases)
-    if (canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas()) canvas->rectTransform()->ForceUpdateRectTransforms();
+    if (canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas())
+      canvas->rectTransform()->ForceUpdateRectTransforms();
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPixels) {
@@ -157,7 +158,8 @@ bool EventSystem::ObjectDown(GameObject* target) {
   data.eligibleForClick = true;
   data.rawPointerPress = target;
   data.pointerCurrentRaycast = target;
-  GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(target, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+  GameObject* pressed =
+      ExecuteHierarchy<IPointerDownHandler>(target, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
   if (!pressed) pressed = HandlerObject<IPointerClickHandler>(target);
   if (!pressed) return false;
   data.pointerPress = pressed;

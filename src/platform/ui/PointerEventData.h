@@ -17,8 +17,8 @@ struct PointerEventData {
   int clickCount = 0;
   bool byObject = false;
   bool eligibleForClick = false;
-  Ref<GameObject> pointerPress;       // the object that received pointer-down
-  Ref<GameObject> rawPointerPress;    // what the pointer hit at pointer-down
+  Ref<GameObject> pointerPress;           // the object that received pointer-down
+  Ref<GameObject> rawPointerPress;        // what the pointer hit at pointer-down
   Ref<GameObject> pointerCurrentRaycast;  // what the pointer is over now
 };
 

@@ -8,6 +8,7 @@ namespace mtb {
 class IPointerDownHandler {
  public:
   virtual void OnPointerDown(PointerEventData& eventData) = 0;
+
  protected:
   ~IPointerDownHandler() = default;
 };
@@ -15,6 +16,7 @@ class IPointerDownHandler {
 class IPointerUpHandler {
  public:
   virtual void OnPointerUp(PointerEventData& eventData) = 0;
+
  protected:
   ~IPointerUpHandler() = default;
 };
@@ -23,6 +25,7 @@ class IPointerUpHandler {
 class IPointerClickHandler {
  public:
   virtual void OnPointerClick(PointerEventData& eventData) = 0;
+
  protected:
   ~IPointerClickHandler() = default;
 };
@@ -31,6 +34,7 @@ class IPointerClickHandler {
 class IDragHandler {
  public:
   virtual void OnDrag(PointerEventData& eventData) = 0;
+
  protected:
   ~IDragHandler() = default;
 };

@@ -76,7 +76,7 @@ class RectTransform final : public Component {
 
   mutable Layout layout_;
   mutable Vector2 written_{0.0f, 0.0f};  // local x, y last written to the Transform
-  mutable bool adopted_ = false;  // false until the first sync read the Transform
+  mutable bool adopted_ = false;         // false until the first sync read the Transform
 };
 
 }  // namespace mtb

@@ -97,9 +97,7 @@ class UiEvent {
     if constexpr (std::is_base_of_v<Object, T>) return target->Handle();
     return {};
   }
-  static bool Live(const Entry& e) {
-    return !e.removed && (e.alive.generation == 0 || HandleTable::IsAlive(e.alive));
-  }
+  static bool Live(const Entry& e) { return !e.removed && (e.alive.generation == 0 || HandleTable::IsAlive(e.alive)); }
   uint64_t Push(Listener call, const void* target, MethodKey method, HandleTable::Handle alive, bool persistent) {
     const uint64_t id = nextId_++;
     entries_.push_back(std::make_shared<Entry>(Entry{id, std::move(call), target, method, alive, persistent}));

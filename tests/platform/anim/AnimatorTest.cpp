@@ -99,9 +99,10 @@ TEST_F(AnimatorTest, SpeedAndUpdateModeDecideTheClock) {
     float timeScale;
     float expectedNormalized;  // after 10 frames of 0.02 s
   };
-  for (const Case& c : {Case{AnimatorUpdateMode::Normal, 1, 1, 0.4f}, Case{AnimatorUpdateMode::Normal, 0.5f, 1, 0.2f},
-                        Case{AnimatorUpdateMode::Normal, 1, 0, 0.0f}, Case{AnimatorUpdateMode::UnscaledTime, 1, 0, 0.4f},
-                        Case{AnimatorUpdateMode::AnimatePhysics, 2, 1, 0.8f}}) {
+  for (const Case& c :
+       {Case{AnimatorUpdateMode::Normal, 1, 1, 0.4f}, Case{AnimatorUpdateMode::Normal, 0.5f, 1, 0.2f},
+        Case{AnimatorUpdateMode::Normal, 1, 0, 0.0f}, Case{AnimatorUpdateMode::UnscaledTime, 1, 0, 0.4f},
+        Case{AnimatorUpdateMode::AnimatePhysics, 2, 1, 0.8f}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     RestartEngine();
     Animator* animator = MakeAnimator(Fader());

@@ -50,14 +50,12 @@ TEST_P(PlaybackTest, AClipThatDoesNotLoopEndsByItselfAtItsPitch) {
   EXPECT_NEAR(source->time(), c.time, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlaybackTest,
-                         ::testing::Values(PlaybackCase{1.0f, false, 30, true, 0.3f},
-                                           PlaybackCase{1.0f, false, 49, true, 0.49f},
-                                           PlaybackCase{1.0f, false, 50, false, 0.0f},
-                                           PlaybackCase{2.0f, false, 20, true, 0.4f},
-                                           PlaybackCase{2.0f, false, 25, false, 0.0f},
-                                           PlaybackCase{0.5f, false, 90, true, 0.45f},
-                                           PlaybackCase{1.0f, true, 70, true, 0.2f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaybackTest,
+    ::testing::Values(PlaybackCase{1.0f, false, 30, true, 0.3f}, PlaybackCase{1.0f, false, 49, true, 0.49f},
+                      PlaybackCase{1.0f, false, 50, false, 0.0f}, PlaybackCase{2.0f, false, 20, true, 0.4f},
+                      PlaybackCase{2.0f, false, 25, false, 0.0f}, PlaybackCase{0.5f, false, 90, true, 0.45f},
+                      PlaybackCase{1.0f, true, 70, true, 0.2f}));
 
 TEST_F(AudioSourceTest, PlaybackRunsOnRealTimeWhileTheGameIsPaused) {
   AudioSource* source = MakeSource(Clip(0.5f));
@@ -154,10 +152,10 @@ TEST_F(AudioSourceTest, SynthesisedClipsHaveTheirLengthAndPeak) {
     AudioClip* clip;
     float seconds;
   };
-  for (const Made& m : {Made{ClipSynth::Tone("beep", 880, 0.25f, 0.5f), 0.25f},
-                        Made{ClipSynth::Chirp("rise", 200, 1200, 0.4f, 0.5f), 0.4f},
-                        Made{ClipSynth::NoiseBurst("skid", 0.3f, 0.5f), 0.3f},
-                        Made{ClipSynth::DefaultMusicLoop("menu", 8.0f), 8.0f}}) {
+  for (const Made& m :
+       {Made{ClipSynth::Tone("beep", 880, 0.25f, 0.5f), 0.25f},
+        Made{ClipSynth::Chirp("rise", 200, 1200, 0.4f, 0.5f), 0.4f},
+        Made{ClipSynth::NoiseBurst("skid", 0.3f, 0.5f), 0.3f}, Made{ClipSynth::DefaultMusicLoop("menu", 8.0f), 8.0f}}) {
     ASSERT_NE(m.clip, nullptr);
     SCOPED_TRACE(m.clip->name);
     EXPECT_NEAR(m.clip->length(), m.seconds, 1e-3f);

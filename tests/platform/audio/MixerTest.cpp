@@ -44,8 +44,13 @@ TEST_F(MixerTest, TheDefaultMixerExposesMusicAndEffectsLevelsInDecibels) {
 }
 
 TEST_F(MixerTest, DecibelsBecomeGains) {
-  for (auto [db, gain] : {std::pair{0.0f, 1.0f}, {-6.0206f, 0.5f}, {-60.0f, 0.001f}, {-80.0f, 0.0f},
-                          {-200.0f, 0.0f}, {6.0206f, 2.0f}, {40.0f, 10.0f}}) {
+  for (auto [db, gain] : {std::pair{0.0f, 1.0f},
+                          {-6.0206f, 0.5f},
+                          {-60.0f, 0.001f},
+                          {-80.0f, 0.0f},
+                          {-200.0f, 0.0f},
+                          {6.0206f, 2.0f},
+                          {40.0f, 10.0f}}) {
     EXPECT_NEAR(AudioMixer::DbToGain(db), gain, 1e-4f) << db << " dB";
   }
 }
@@ -138,7 +143,8 @@ TEST_F(MixerTest, TheSdlBackendMixesOnTheDummyDeviceAndPlaybackEndsAsHeadless) {
   EXPECT_NEAR(source->time(), 0.2f, 1e-3f);
   Frames(10, 0.01f);
   EXPECT_FALSE(source->isPlaying());
-  EXPECT_NEAR(static_cast<double>(backend.framesQueued() + backend.framesDropped()), 0.3 * backend.deviceFrequency(), 2);
+  EXPECT_NEAR(static_cast<double>(backend.framesQueued() + backend.framesDropped()), 0.3 * backend.deviceFrequency(),
+              2);
   AudioSystem::current().UseBackend(nullptr);
   EXPECT_TRUE(AudioSystem::current().backend().isSilent());
 }
@@ -148,7 +154,10 @@ TEST_F(MixerTest, WithoutASoundDeviceTheGameCarriesOnSilently) {
   const std::string saved = previous ? previous : "";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   EXPECT_FALSE(InstallSdlAudio());
-  if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+  if (previous)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
   EXPECT_TRUE(AudioSystem::current().backend().isSilent());
   auto* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
   source->SetClip(Ramp(100, 1000));

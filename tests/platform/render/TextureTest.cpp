@@ -21,8 +21,8 @@ void Append(void* context, void* data, int size) {
 
 // A 3x2 image, top row red, green, blue; bottom row white, black, half-transparent grey.
 std::vector<uint8_t> TinyPng() {
-  const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                          255, 255, 255, 255, 0, 0, 0, 255, 128, 128, 128, 128};
+  const uint8_t rgba[] = {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255,
+                          255, 255, 255, 255, 0, 0,   0, 255, 128, 128, 128, 128};
   std::vector<uint8_t> bytes;
   stbi_write_png_to_func(Append, &bytes, 3, 2, 4, rgba, 3 * 4);
   return bytes;
@@ -59,7 +59,8 @@ TEST_F(TextureTest, AFailedDecodeReturnsFalseAndLeavesTheTextureAsItWas) {
   texture->SetPixel(1, 1, Color::red);
   std::vector<uint8_t> truncated = TinyPng();
   truncated.resize(truncated.size() / 2);
-  const std::vector<std::vector<uint8_t>> bad = {{}, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, truncated};
+  const std::vector<std::vector<uint8_t>> bad = {
+      {}, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, truncated};
   for (const auto& bytes : bad) {
     EXPECT_FALSE(texture->LoadImage(bytes));
     EXPECT_EQ(texture->width(), 2);

@@ -1,9 +1,9 @@
 #pragma once
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include <SDL.h>
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/VoiceMixer.h"
@@ -11,7 +11,7 @@
 namespace mtb {
 
 struct SdlAudioSettings {
-  int frequency = 48000;          // Hz asked of the device
+  int frequency = 48000;  // Hz asked of the device
   int channels = 2;
   int deviceBufferFrames = 1024;
   double maxQueuedSeconds = 0.15;  // more than this waiting in the device is dropped (latency cap)
