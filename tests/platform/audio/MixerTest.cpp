@@ -145,6 +145,7 @@ TEST_F(MixerTest, TheSdlBackendMixesOnTheDummyDeviceAndPlaybackEndsAsHeadless) {
   EXPECT_FALSE(source->isPlaying());
   EXPECT_NEAR(static_cast<double>(backend.framesQueued() + backend.framesDropped()), 0.3 * backend.deviceFrequency(),
               2);
+  EXPECT_GT(backend.framesPadded(), 0u);  // the device starts with a little silence in hand
   AudioSystem::current().UseBackend(nullptr);
   EXPECT_TRUE(AudioSystem::current().backend().isSilent());
 }

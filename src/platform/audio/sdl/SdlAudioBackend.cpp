@@ -1,5 +1,6 @@
 #include "platform/audio/sdl/SdlAudioBackend.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/audio/AudioSystem.h"
@@ -27,13 +28,16 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(const SdlAudioSettings& s
     return nullptr;
   }
   SDL_PauseAudioDevice(device, 0);
-  return std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend(device, have, settings.maxQueuedSeconds));
+  return std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend(device, have, settings));
 }
 
-SdlAudioBackend::SdlAudioBackend(SDL_AudioDeviceID device, const SDL_AudioSpec& spec, double maxQueuedSeconds)
-    : device_(device),
-      mixer_(spec.freq, spec.channels),
-      maxQueuedBytes_(static_cast<uint32_t>(maxQueuedSeconds * spec.freq) * spec.channels * sizeof(float)) {}
+SdlAudioBackend::SdlAudioBackend(SDL_AudioDeviceID device, const SDL_AudioSpec& spec, const SdlAudioSettings& settings)
+    : device_(device), mixer_(spec.freq, spec.channels) {
+  const double bytesPerSecond = static_cast<double>(spec.freq) * spec.channels * sizeof(float);
+  minQueuedBytes_ = static_cast<uint32_t>(settings.minQueuedSeconds * bytesPerSecond);
+  maxQueuedBytes_ =
+      static_cast<uint32_t>(std::max(settings.maxQueuedSeconds, settings.minQueuedSeconds) * bytesPerSecond);
+}
 
 SdlAudioBackend::~SdlAudioBackend() {
   SDL_CloseAudioDevice(device_);
@@ -46,6 +50,13 @@ void SdlAudioBackend::Render(std::span<Voice* const> voices, double seconds) {
   buffer_.resize(static_cast<size_t>(frames) * static_cast<size_t>(mixer_.outputChannels()));
   mixer_.Mix(voices, buffer_);
   const auto bytes = static_cast<uint32_t>(buffer_.size() * sizeof(float));
+  const uint32_t queued = SDL_GetQueuedAudioSize(device_);
+  if (queued < minQueuedBytes_) {
+    const uint32_t frameBytes = static_cast<uint32_t>(mixer_.outputChannels() * sizeof(float));
+    const uint32_t padding = (minQueuedBytes_ - queued) / frameBytes * frameBytes;
+    silence_.assign(padding / sizeof(float), 0.0f);
+    if (padding > 0 && SDL_QueueAudio(device_, silence_.data(), padding) == 0) framesPadded_ += padding / frameBytes;
+  }
   // Frames run ahead of the device when the game runs faster than real time: drop rather than
   // let the sound lag behind the picture.
   if (SDL_GetQueuedAudioSize(device_) + bytes > maxQueuedBytes_ + bytes / 2) {

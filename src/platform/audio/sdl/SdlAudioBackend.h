@@ -14,6 +14,8 @@ struct SdlAudioSettings {
   int frequency = 48000;  // Hz asked of the device
   int channels = 2;
   int deviceBufferFrames = 1024;
+  double minQueuedSeconds = 0.05;  // kept waiting in the device (silence is added when short), so
+                                   // frame-time jitter does not starve it
   double maxQueuedSeconds = 0.15;  // more than this waiting in the device is dropped (latency cap)
 };
 
@@ -31,16 +33,20 @@ class SdlAudioBackend final : public AudioBackend {
   int deviceChannels() const { return mixer_.outputChannels(); }
   uint64_t framesQueued() const { return framesQueued_; }
   uint64_t framesDropped() const { return framesDropped_; }
+  uint64_t framesPadded() const { return framesPadded_; }
 
  private:
-  SdlAudioBackend(SDL_AudioDeviceID device, const SDL_AudioSpec& spec, double maxQueuedSeconds);
+  SdlAudioBackend(SDL_AudioDeviceID device, const SDL_AudioSpec& spec, const SdlAudioSettings& settings);
 
   SDL_AudioDeviceID device_;
   VoiceMixer mixer_;
+  uint32_t minQueuedBytes_;
   uint32_t maxQueuedBytes_;
   std::vector<float> buffer_;
+  std::vector<float> silence_;
   uint64_t framesQueued_ = 0;
   uint64_t framesDropped_ = 0;
+  uint64_t framesPadded_ = 0;
 };
 
 // Installs the SDL backend on the current engine's audio system when a device opens; otherwise
