@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -129,6 +130,23 @@ TEST_F(EventSystemTest, DraggingASliderSetsItsValueAlongItsWidth) {
   EXPECT_FLOAT_EQ(slider->value(), 0);
   EventSystem::Press(slider->gameObject());  // by object: no jump to the middle
   EXPECT_FLOAT_EQ(slider->value(), 0);
+}
+
+TEST_F(EventSystemTest, ACameraCanvasCoversTheScreenInFrontOfItsCamera) {
+  auto* camera = GameObject::Create("UiCamera")->AddComponent<Camera>();
+  camera->transform()->SetPosition({5, 1, -10});
+  camera->transform()->SetEulerAngles({0, 30, 0});
+  canvas->renderMode = RenderMode::ScreenSpaceCamera;
+  canvas->SetWorldCamera(camera);
+  canvas->planeDistance = 50;
+  Button* marker = MakeButton("Marker", 300, 200, 20, 20);
+  const auto corners = marker->rectTransform()->GetWorldCorners();
+  const Vector3 screen = camera->WorldToScreenPoint(corners[0]);
+  EXPECT_NEAR(screen.x, 300, 1e-2f);
+  EXPECT_NEAR(screen.y, 200, 1e-2f);
+  EXPECT_NEAR(screen.z, 50, 1e-3f);
+  EXPECT_EQ(EventSystem::Pick({310, 210}), marker->gameObject());
+  EXPECT_EQ(EventSystem::Pick({330, 210}), nullptr);
 }
 
 }  // namespace
