@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "app/DemoCommand.h"
+#include "app/SaveCommand.h"
+#include "app/ScriptCommand.h"
 #include "platform/storage/PersistentData.h"
 
 namespace mtb::app {
@@ -14,6 +16,13 @@ const std::vector<CommandSpec>& AllCommands() {
       {"demo", "[--seconds S]",
        "run a small headless scene of moving, scheduling objects and report frames, fixed steps and wall time",
        {{"seconds", "S"}}, 0, 0, RunDemo},
+      {"save", "show|reset [--json]",
+       "show the save file (path, level, coins, riders, counters, volumes; loaded, created or reset), or reset it to a fresh one",
+       {{"json", ""}}, 1, 1, RunSave},
+      {"script", "FILE|-",
+       "run a scene script headless (scene, wait, frames, click, key, answer, expect-text, expect-active, "
+       "expect-interactable, expect-log, print, dump); exit 1 at the first failure, 2 on a syntax error",
+       {}, 1, 1, RunScript},
   };
   return commands;
 }

@@ -1,0 +1,297 @@
+#include "app/ScriptRunner.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "app/CommandLine.h"
+#include "app/SceneInspector.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Selectable.h"
+
+namespace mtb::app {
+namespace {
+
+// A game-time wait stops after this many frames: a time scale near 0 would otherwise spin for
+// hours of real frames.
+constexpr long kMaxWaitFrames = 10'000'000;
+
+struct Word {
+  std::string text;
+  bool quoted = false;
+};
+
+// Splits a line into words; a quoted word may hold spaces. Nullopt with `error` on a bad quote.
+std::optional<std::vector<Word>> SplitWords(std::string_view line, std::string& error) {
+  std::vector<Word> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '#') break;  // a comment runs to the end of the line
+    Word word;
+    if (c == '"') {
+      word.quoted = true;
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        const char q = line[i++];
+        if (q == '"') {
+          closed = true;
+          break;
+        }
+        if (q == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
+          word.text += line[i++];
+          continue;
+        }
+        word.text += q;
+      }
+      if (!closed) {
+        error = "a quoted word is not closed";
+        return std::nullopt;
+      }
+      if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+        error = "a quoted word must be followed by a space";
+        return std::nullopt;
+      }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word.text += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+std::string Rest(const std::vector<Word>& words, size_t from) {
+  if (words.size() == from + 1 && words[from].quoted) return words[from].text;
+  std::string rest;
+  for (size_t i = from; i < words.size(); ++i) rest += (i > from ? " " : "") + words[i].text;
+  return rest;
+}
+
+std::optional<bool> ParseFlag(const std::string& word) {
+  if (word == "true") return true;
+  if (word == "false") return false;
+  return std::nullopt;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+const char* Bool(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::string source, float framesPerSecond, std::ostream& out, std::ostream& err)
+    : source_(std::move(source)), frameSeconds_(1.0f / framesPerSecond), out_(out), err_(err) {}
+
+void ScriptRunner::Report(int line, const std::string& message) {
+  err_ << source_ << ":" << line << ": " << message << "\n";
+}
+
+bool ScriptRunner::Parse(std::string_view text) {
+  commands_.clear();
+  int lineNumber = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = text.find('\n', start);
+    const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    ++lineNumber;
+    if (auto error = ParseLine(line, lineNumber)) {
+      Report(lineNumber, *error);
+      commands_.clear();
+      return false;
+    }
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::optional<std::string> ScriptRunner::ParseLine(std::string_view line, int lineNumber) {
+  std::string error;
+  auto parsed = SplitWords(line, error);
+  if (!parsed) return error;
+  const std::vector<Word>& words = *parsed;
+  if (words.empty()) return std::nullopt;
+
+  Command command;
+  command.line = lineNumber;
+  command.name = words[0].text;
+  const std::string& name = command.name;
+  const size_t args = words.size() - 1;
+  const auto usage = [&](const char* form) { return "usage: " + std::string(form); };
+
+  if (name == "scene") {
+    if (args != 1) return usage("scene NAME");
+    command.op = Op::Scene;
+    command.path = words[1].text;
+  } else if (name == "wait") {
+    if (args != 1) return usage("wait SECONDS");
+    auto seconds = ParseNumber(words[1].text);
+    if (!seconds || *seconds < 0) return "wait needs a number of seconds (0 or more), not '" + words[1].text + "'";
+    command.op = Op::Wait;
+    command.number = *seconds;
+  } else if (name == "frames") {
+    if (args != 1) return usage("frames N");
+    auto frames = ParseNumber(words[1].text);
+    if (!frames || *frames < 0 || *frames != std::floor(*frames) || *frames > 1e8)
+      return "frames needs a whole number of frames (0 or more), not '" + words[1].text + "'";
+    command.op = Op::Frames;
+    command.number = *frames;
+  } else if (name == "click" || name == "print") {
+    if (args != 1) return usage(name == "click" ? "click PATH" : "print PATH");
+    command.op = name == "click" ? Op::Click : Op::Print;
+    command.path = words[1].text;
+  } else if (name == "key") {
+    if (args < 1 || args > 2) return usage("key KEY [SECONDS]");
+    auto key = KeyCodeFromName(words[1].text);
+    if (!key) return "unknown key '" + words[1].text + "'";
+    command.op = Op::Key;
+    command.key = *key;
+    if (args == 2) {
+      auto seconds = ParseNumber(words[2].text);
+      if (!seconds || *seconds < 0) return "key needs a number of seconds (0 or more), not '" + words[2].text + "'";
+      command.number = *seconds;
+      command.hasNumber = true;
+    }
+  } else if (name == "answer" || name == "expect-log") {
+    if (args < 1) return usage(name == "answer" ? "answer CAPTION" : "expect-log TEXT");
+    command.op = name == "answer" ? Op::Answer : Op::ExpectLog;
+    command.path = Rest(words, 1);
+  } else if (name == "expect-text") {
+    if (args < 2) return usage("expect-text PATH TEXT");
+    command.op = Op::ExpectText;
+    command.path = words[1].text;
+    command.text = Rest(words, 2);
+  } else if (name == "expect-active" || name == "expect-interactable") {
+    if (args != 2) return usage(name == "expect-active" ? "expect-active PATH true|false" : "expect-interactable PATH true|false");
+    auto flag = ParseFlag(words[2].text);
+    if (!flag) return name + " needs true or false, not '" + words[2].text + "'";
+    command.op = name == "expect-active" ? Op::ExpectActive : Op::ExpectInteractable;
+    command.path = words[1].text;
+    command.flag = *flag;
+  } else if (name == "dump") {
+    if (args != 0) return usage("dump");
+    command.op = Op::Dump;
+  } else {
+    return "unknown command '" + name + "'";
+  }
+  commands_.push_back(std::move(command));
+  return std::nullopt;
+}
+
+void ScriptRunner::Frame() {
+  Engine::Current().Frame(frameSeconds_);
+  ++framesRun_;
+}
+
+ScriptRunner::ExitCode ScriptRunner::Run() {
+  logStart_ = Log::NextSerial();
+  for (const Command& command : commands_) {
+    const std::string failure = RunCommand(command);
+    if (!failure.empty()) {
+      Report(command.line, failure);
+      return kFailed;
+    }
+  }
+  return kOk;
+}
+
+ScriptRunner::ExitCode ScriptRunner::Execute(std::string_view text) { return Parse(text) ? Run() : kSyntaxError; }
+
+std::string ScriptRunner::RunCommand(const Command& c) {
+  const auto find = [&](GameObject*& object) -> std::string {
+    object = SceneInspector::Find(c.path);
+    return object ? std::string() : c.name + ": no object '" + c.path + "' in the scene";
+  };
+  GameObject* object = nullptr;
+
+  switch (c.op) {
+    case Op::Scene: {
+      if (!SceneManager::IsRegistered(c.path)) {
+        std::string known;
+        for (const std::string& n : SceneManager::RegisteredNames()) known += (known.empty() ? "" : ", ") + n;
+        return "scene: no scene named '" + c.path + "' (registered: " + (known.empty() ? "none" : known) + ")";
+      }
+      SceneManager::LoadScene(c.path);
+      Frame();  // the load happens at the end of this frame
+      Frame();  // the new scene's first frame
+      return {};
+    }
+    case Op::Wait: {
+      const double target = Time::timeAsDouble() + c.number - 1e-9;
+      long frames = 0;
+      while (Time::timeAsDouble() < target) {
+        if (Time::timeScale() <= 0.0f) return "wait: the game's time scale is 0, so game time does not pass";
+        if (++frames > kMaxWaitFrames) return "wait: game time passes too slowly (time scale " + std::to_string(Time::timeScale()) + ")";
+        Frame();
+      }
+      return {};
+    }
+    case Op::Frames:
+      for (long i = 0; i < static_cast<long>(c.number); ++i) Frame();
+      return {};
+    case Op::Click: {
+      if (auto missing = find(object); !missing.empty()) return missing;
+      if (!EventSystem::Press(object))
+        return "click: '" + c.path + "' cannot be clicked (it is inactive, a group lets the pointer through it, or nothing on it takes clicks)";
+      Frame();
+      return {};
+    }
+    case Op::Key: {
+      ScriptedInput& input = Input::Scripted();
+      if (c.hasNumber) input.Schedule(Time::timeAsDouble(), c.key, c.number);
+      else input.Tap(c.key);
+      return {};
+    }
+    case Op::Answer:
+      return "answer: there is no native dialogue to answer (the game shows none yet)";
+    case Op::ExpectText: {
+      if (auto missing = find(object); !missing.empty()) return missing;
+      const std::string* text = SceneInspector::TextOf(object);
+      if (!text) return "expect-text: '" + c.path + "' has no text";
+      if (*text != c.text) return "expect-text " + c.path + ": expected " + Quoted(c.text) + " but the text is " + Quoted(*text);
+      return {};
+    }
+    case Op::ExpectActive: {
+      if (auto missing = find(object); !missing.empty()) return missing;
+      if (object->activeInHierarchy() != c.flag)
+        return "expect-active " + c.path + ": expected " + Bool(c.flag) + " but it is " + Bool(object->activeInHierarchy());
+      return {};
+    }
+    case Op::ExpectInteractable: {
+      if (auto missing = find(object); !missing.empty()) return missing;
+      const auto* control = object->GetComponent<Selectable>();
+      if (!control) return "expect-interactable: '" + c.path + "' has no control";
+      if (control->IsInteractable() != c.flag)
+        return "expect-interactable " + c.path + ": expected " + Bool(c.flag) + " but it is " + Bool(control->IsInteractable());
+      return {};
+    }
+    case Op::ExpectLog:
+      if (!Log::Contains(c.path, logStart_)) return "expect-log: no log line containing " + Quoted(c.path) + " since the script started";
+      return {};
+    case Op::Print: {
+      if (auto missing = find(object); !missing.empty()) return missing;
+      nlohmann::ordered_json node = nlohmann::ordered_json::object();
+      node["path"] = SceneInspector::PathOf(object);
+      node.update(SceneInspector::Describe(object, false));
+      out_ << node.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+      return {};
+    }
+    case Op::Dump:
+      out_ << SceneInspector::DumpScenes().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+      return {};
+  }
+  return "unknown command";
+}
+
+}  // namespace mtb::app
