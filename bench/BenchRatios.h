@@ -19,7 +19,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
       const double perIteration = run.GetAdjustedRealTime();  // in the run's time unit
-      const double seconds = perIteration * benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double seconds = perIteration / benchmark::GetTimeUnitMultiplier(run.time_unit);  // units per second
       auto it = best_.find(name);
       best_[name] = it == best_.end() ? seconds : std::min(it->second, seconds);
     }
