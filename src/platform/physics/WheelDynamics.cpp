@@ -1,0 +1,208 @@
+#include "platform/physics/WheelDynamics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace mtb::wheel {
+namespace {
+
+Vector3 Multiply(const Vector3& a, const Vector3& b) { return Vector3::Scale(a, b); }
+
+// Solves the 2 × 2 or 3 × 3 system G λ = r by Cramer's rule; false when G is (nearly) singular.
+bool Solve3(const double g[3][3], const double r[3], double out[3], double tolerance) {
+  const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
+                     g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
+                     g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
+  if (!(std::fabs(det) > tolerance)) return false;
+  for (int c = 0; c < 3; ++c) {
+    double m[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) m[i][j] = j == c ? r[i] : g[i][j];
+    out[c] = (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+              m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0])) /
+             det;
+  }
+  return true;
+}
+
+// Force per m/s of slip speed the tyre answers with around its present slip: the secant of the
+// friction curve through the present slip, or its starting slope at zero slip.
+float Conductance(const WheelFrictionCurve& curve, float slip, float slipSpeed, float referenceSpeed) {
+  if (std::fabs(slipSpeed) > 1e-4f) return curve.Evaluate(slip) / std::fabs(slipSpeed);
+  const float startSlope = curve.extremumSlip > 0.0f ? 2.0f * curve.extremumValue / curve.extremumSlip
+                                                     : std::max(curve.extremumValue, curve.asymptoteValue) * 1e4f;
+  return std::max(0.0f, startSlope * curve.stiffness) / referenceSpeed;
+}
+
+float PeakValue(const WheelFrictionCurve& curve) {
+  return std::max(0.0f, std::max(curve.extremumValue, curve.asymptoteValue) * curve.stiffness);
+}
+
+}  // namespace
+
+void SprungMasses(float bodyMass, std::span<const Vector3> positions, std::span<float> shares) {
+  const size_t n = std::min(positions.size(), shares.size());
+  if (n == 0) return;
+  const double even = static_cast<double>(bodyMass) / static_cast<double>(n);
+  // The most even shares m (least squares about bodyMass / n) with Σm = M, Σm·x = 0 and Σm·z = 0:
+  // m = even + Aᵀλ, where A has the rows 1, x and z and (A Aᵀ) λ = −A·even.
+  double sx = 0, sz = 0, sxx = 0, sxz = 0, szz = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double x = positions[i].x, z = positions[i].z;
+    sx += x; sz += z; sxx += x * x; sxz += x * z; szz += z * z;
+  }
+  std::vector<double> m(n, even);
+  const double g[3][3] = {{static_cast<double>(n), sx, sz}, {sx, sxx, sxz}, {sz, sxz, szz}};
+  const double r[3] = {0.0, -even * sx, -even * sz};
+  const double spread = sxx + szz;
+  double lambda[3];
+  if (Solve3(g, r, lambda, 1e-6 * static_cast<double>(n) * spread * spread)) {
+    for (size_t i = 0; i < n; ++i) m[i] += lambda[0] + lambda[1] * positions[i].x + lambda[2] * positions[i].z;
+  } else {
+    // The wheels stand in a line (a bike): balance along it.
+    const double mx = sx / static_cast<double>(n), mz = sz / static_cast<double>(n);
+    const double cxx = sxx / static_cast<double>(n) - mx * mx, cxz = sxz / static_cast<double>(n) - mx * mz,
+                 czz = szz / static_cast<double>(n) - mz * mz;
+    const double angle = 0.5 * std::atan2(2.0 * cxz, cxx - czz);
+    const double dx = std::cos(angle), dz = std::sin(angle);
+    double su = 0, suu = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const double u = dx * positions[i].x + dz * positions[i].z;
+      su += u; suu += u * u;
+    }
+    const double det = static_cast<double>(n) * suu - su * su;
+    if (det > 1e-9 * static_cast<double>(n) * suu) {
+      // [n su; su suu] λ = [0; −even·su]
+      const double l0 = (0.0 * suu - su * (-even * su)) / det;
+      const double l1 = (static_cast<double>(n) * (-even * su) - su * 0.0) / det;
+      for (size_t i = 0; i < n; ++i) m[i] += l0 + l1 * (dx * positions[i].x + dz * positions[i].z);
+    }
+  }
+  double total = 0;
+  for (double& share : m) {
+    share = std::max(0.0, share);
+    total += share;
+  }
+  for (size_t i = 0; i < n; ++i)
+    shares[i] = total > 0 ? static_cast<float>(m[i] * bodyMass / total) : static_cast<float>(even);
+}
+
+float SuspensionForce(const Suspension& s, float dt) {
+  const float k = std::max(0.0f, s.spring.spring);
+  const float c = std::max(0.0f, s.spring.damper);
+  const float mass = std::max(s.effectiveMass, 1e-3f);
+  const float target = std::clamp(s.spring.targetPosition, 0.0f, 1.0f) * s.travel;
+  const float springTravel = std::min(s.compression, s.travel);
+  // Implicit spring and damper: the force the spring will have at the end of the step, given
+  // that this force itself slows the compression. Stable for any stiffness.
+  const float soft = k * dt + c;
+  float force = s.sprungMass * s.gravity +
+                (k * (springTravel - target) + soft * s.compressionRate) / (1.0f + soft * dt / mass);
+  if (s.compression > s.travel && dt > 0.0f) {
+    // Bottomed out: stop the compression within the step and push a fifth of the overrun back.
+    const float overrun = s.compression - s.travel;
+    force += mass * std::max(0.0f, s.compressionRate + 0.2f * overrun / dt) / dt;
+  }
+  return std::isfinite(force) ? std::max(0.0f, force) : 0.0f;
+}
+
+Vector3 BodyState::PointVelocity(const Vector3& worldPoint) const {
+  return velocity + Vector3::Cross(angularVelocity, worldPoint - centerOfMass);
+}
+
+namespace {
+Vector3 InverseInertiaTimes(const BodyState& body, const Vector3& v) {
+  return body.rotation * Multiply(body.inverseInertia, Quaternion::Inverse(body.rotation) * v);
+}
+}  // namespace
+
+void BodyState::ApplyImpulse(const Vector3& impulse, const Vector3& worldPoint) {
+  velocity += Multiply(impulse, linearFactor) * inverseMass;
+  angularVelocity += Multiply(InverseInertiaTimes(*this, Vector3::Cross(worldPoint - centerOfMass, impulse)), angularFactor);
+}
+
+float BodyState::InverseEffectiveMass(const Vector3& worldPoint, const Vector3& direction) const {
+  const Vector3 arm = Vector3::Cross(worldPoint - centerOfMass, direction);
+  const Vector3 turn = Multiply(InverseInertiaTimes(*this, arm), angularFactor);
+  return inverseMass * Vector3::Dot(Multiply(direction, linearFactor), direction) + Vector3::Dot(turn, arm);
+}
+
+float ForwardSlip(float forwardSpeed, float surfaceSpeed) {
+  const float reference = std::max({std::fabs(forwardSpeed), std::fabs(surfaceSpeed), kMinSlipSpeed});
+  return (forwardSpeed - surfaceSpeed) / reference;
+}
+
+float SidewaysSlip(float sidewaysSpeed, float forwardSpeed) {
+  return std::atan2(sidewaysSpeed, std::max(std::fabs(forwardSpeed), kMinSlipSpeed));
+}
+
+void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations) {
+  if (!(dt > 0.0f)) return;
+  struct Row {
+    float softForward, softSideways;  // compliance of each row, (m/s) per N·s
+    float capForward, capSideways, capBrake;  // largest accumulated impulses
+    float kForward, kSideways;                // inverse effective masses
+    bool forwardOn, sidewaysOn;
+    float brakeImpulse;
+  };
+  std::vector<Row> rows(tyres.size());
+  for (size_t i = 0; i < tyres.size(); ++i) {
+    Tyre& t = tyres[i];
+    Row& row = rows[i];
+    const Vector3 v = body.PointVelocity(t.point) - t.groundVelocity;
+    const float vx = Vector3::Dot(v, t.forward);
+    const float vy = Vector3::Dot(v, t.sideways);
+    const float surface = t.spin * t.radius;
+    t.forwardSlip = ForwardSlip(vx, surface);
+    t.sidewaysSlip = SidewaysSlip(vy, vx);
+    t.forwardImpulse = t.sidewaysImpulse = 0.0f;
+    const float load = std::max(0.0f, t.load);
+    const float forwardReference = std::max({std::fabs(vx), std::fabs(surface), kMinSlipSpeed});
+    const float sidewaysReference = std::max(std::fabs(vx), kMinSlipSpeed);
+    const float gForward = Conductance(t.forwardFriction, t.forwardSlip, vx - surface, forwardReference) * load;
+    const float gSideways = Conductance(t.sidewaysFriction, t.sidewaysSlip, vy, sidewaysReference) * load;
+    row.forwardOn = gForward > 0.0f;
+    row.sidewaysOn = gSideways > 0.0f;
+    row.softForward = row.forwardOn ? 1.0f / (gForward * dt) : 0.0f;
+    row.softSideways = row.sidewaysOn ? 1.0f / (gSideways * dt) : 0.0f;
+    row.capForward = PeakValue(t.forwardFriction) * load * dt;
+    row.capSideways = PeakValue(t.sidewaysFriction) * load * dt;
+    row.capBrake = std::max(0.0f, t.brakeTorque) * dt;
+    row.kForward = body.InverseEffectiveMass(t.point, t.forward) + t.radius * t.radius * t.inverseSpinInertia;
+    row.kSideways = body.InverseEffectiveMass(t.point, t.sideways);
+    row.brakeImpulse = 0.0f;
+  }
+  for (int iteration = 0; iteration < iterations; ++iteration) {
+    for (size_t i = 0; i < tyres.size(); ++i) {
+      Tyre& t = tyres[i];
+      Row& row = rows[i];
+      if (row.sidewaysOn) {
+        const float slipSpeed = Vector3::Dot(body.PointVelocity(t.point) - t.groundVelocity, t.sideways);
+        const float total = std::clamp(
+            t.sidewaysImpulse - (slipSpeed + row.softSideways * t.sidewaysImpulse) / (row.kSideways + row.softSideways),
+            -row.capSideways, row.capSideways);
+        body.ApplyImpulse(t.sideways * (total - t.sidewaysImpulse), t.point);
+        t.sidewaysImpulse = total;
+      }
+      if (row.forwardOn) {
+        const float slipSpeed =
+            Vector3::Dot(body.PointVelocity(t.point) - t.groundVelocity, t.forward) - t.spin * t.radius;
+        const float total = std::clamp(
+            t.forwardImpulse - (slipSpeed + row.softForward * t.forwardImpulse) / (row.kForward + row.softForward),
+            -row.capForward, row.capForward);
+        const float delta = total - t.forwardImpulse;
+        body.ApplyImpulse(t.forward * delta, t.point);
+        t.spin -= delta * t.radius * t.inverseSpinInertia;  // the ground's push turns the wheel back
+        t.forwardImpulse = total;
+      }
+      if (row.capBrake > 0.0f && t.inverseSpinInertia > 0.0f) {
+        const float total = std::clamp(row.brakeImpulse - t.spin / t.inverseSpinInertia, -row.capBrake, row.capBrake);
+        t.spin += (total - row.brakeImpulse) * t.inverseSpinInertia;
+        row.brakeImpulse = total;
+      }
+    }
+  }
+}
+
+}  // namespace mtb::wheel

@@ -1,0 +1,405 @@
+// Rigid bodies in the Bullet world: their compound shapes, mass properties, centre of mass, and
+// keeping them and their transforms in step.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/physics/bullet/PhysicsBackend.h"
+
+namespace mtb {
+namespace {
+
+int DepthOf(const Transform* t) {
+  int depth = 0;
+  for (const Transform* p = t->parent(); p; p = p->parent()) ++depth;
+  return depth;
+}
+
+btVector3 Factor(RigidbodyConstraints constraints, RigidbodyConstraints x, RigidbodyConstraints y,
+                 RigidbodyConstraints z) {
+  return {HasAny(constraints, x) ? 0.0f : 1.0f, HasAny(constraints, y) ? 0.0f : 1.0f,
+          HasAny(constraints, z) ? 0.0f : 1.0f};
+}
+
+}  // namespace
+
+bt::Pose PhysicsBackend::ObjectPose(const Rigidbody::Backend& b) const {
+  const btTransform& t = b.body->getWorldTransform();
+  bt::Pose pose{bt::ToVec(t.getOrigin()), bt::ToQuat(t.getRotation())};
+  pose.position = pose.position - pose.rotation * b.appliedCenterOfMass;
+  return pose;
+}
+
+void PhysicsBackend::AddBody(Rigidbody& rb) {
+  if (rb.backend_) return;
+  auto* b = new Rigidbody::Backend(rb);
+  rb.backend_ = b;
+  b->compound = std::make_unique<btCompoundShape>(true, 4);
+  const Transform* t = rb.transform();
+  const bt::Pose pose{t->position(), t->rotation()};
+  b->appliedCenterOfMass = rb.centerOfMassSet_ ? rb.centerOfMass_ : Vector3::zero;
+  btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, b->compound.get(), btVector3(1, 1, 1));
+  info.m_friction = 1.0f;
+  info.m_restitution = 1.0f;
+  b->body = std::make_unique<btRigidBody>(info);
+  const btTransform start = pose.ToBt() * btTransform(btQuaternion::getIdentity(), bt::ToBt(b->appliedCenterOfMass));
+  b->body->setWorldTransform(start);
+  b->body->setInterpolationWorldTransform(start);
+  b->record = {ObjectRecord::Kind::Body, &rb, nullptr};
+  b->body->setUserPointer(&b->record);
+  b->body->setLinearVelocity(bt::ToBt(rb.velocity_));
+  b->body->setAngularVelocity(bt::ToBt(rb.angularVelocity_));
+  b->previousPose = b->currentPose = pose;
+  b->stamp = t->HierarchyChangeStamp();
+  b->depth = DepthOf(t);
+  ApplyBodyKind(*b);  // adds it to the world
+  bodies_.push_back(&rb);
+  MarkSubtreePending(*t);
+  for (Joint* joint : joints_)
+    if (joint && joint->backend_) joint->backend_->dirty = true;
+  needsFlush_ = true;
+}
+
+void PhysicsBackend::RemoveBody(Rigidbody& rb) {
+  if (!rb.backend_) return;
+  Rigidbody::Backend& b = *rb.backend_;
+  std::vector<Collider*> attached = b.shapes;
+  attached.insert(attached.end(), b.triggers.begin(), b.triggers.end());
+  attached.insert(attached.end(), b.wheels.begin(), b.wheels.end());
+  for (Collider* collider : attached) Unplace(*collider);
+  for (Joint* joint : joints_) {
+    if (!joint || !joint->backend_) continue;
+    if (joint->backend_->bodyA == &rb || joint->backend_->bodyB == &rb) DropJoint(*joint);
+  }
+  rb.velocity_ = bt::ToVec(b.body->getLinearVelocity());
+  rb.angularVelocity_ = bt::ToVec(b.body->getAngularVelocity());
+  world_->removeRigidBody(b.body.get());
+  auto it = std::find(bodies_.begin(), bodies_.end(), &rb);
+  if (it != bodies_.end()) *it = nullptr;
+  needsCompact_ = true;
+  delete rb.backend_;
+  rb.backend_ = nullptr;
+  needsFlush_ = true;
+}
+
+void PhysicsBackend::BodyMassChanged(Rigidbody& rb) {
+  if (!rb.backend_) return;
+  rb.backend_->massDirty = true;
+  needsFlush_ = true;
+}
+
+void PhysicsBackend::BodyKindChanged(Rigidbody& rb) {
+  if (!rb.backend_) return;
+  if (rb.backend_->massDirty)
+    needsFlush_ = true;
+  else
+    ApplyBodyKind(*rb.backend_);
+}
+
+void PhysicsBackend::EnsureMassProperties(Rigidbody& rb) {
+  if (rb.backend_ && (needsFlush_ || rb.backend_->massDirty || rb.backend_->compoundDirty)) Flush();
+}
+
+void PhysicsBackend::MoveCenterOfMass(Rigidbody& rb, const Vector3& local) {
+  if (!rb.backend_) return;
+  if (rb.backend_->massDirty) {
+    needsFlush_ = true;  // applied with the rest of the mass properties
+    return;
+  }
+  ApplyCenterOfMass(*rb.backend_, local);
+}
+
+void PhysicsBackend::RemoveShapeFromBody(Collider& collider) {
+  Collider::Backend& c = *collider.backend_;
+  if (!c.body || !c.body->backend_) return;
+  Rigidbody::Backend& b = *c.body->backend_;
+  auto it = std::find(b.shapes.begin(), b.shapes.end(), &collider);
+  if (it == b.shapes.end()) return;
+  b.shapes.erase(it);
+  // At once, so the compound never points at a shape about to be freed.
+  if (c.shape) b.compound->removeChildShape(c.shape.get());
+  world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(),
+                                                                          dispatcher_.get());
+  b.massDirty = true;
+  needsFlush_ = true;
+}
+
+void PhysicsBackend::RebuildCompound(Rigidbody::Backend& b) {
+  while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+  for (Collider* collider : b.shapes) b.compound->addChildShape(ChildTransform(*collider->backend_, b), collider->backend_->shape.get());
+  world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(),
+                                                                          dispatcher_.get());
+  world_->updateSingleAabb(b.body.get());
+  b.body->activate(true);
+  b.compoundDirty = false;
+}
+
+void PhysicsBackend::UpdateMassProperties(Rigidbody::Backend& b) {
+  Rigidbody& rb = *b.owner;
+  // Uniform density over the colliders: volume-weighted centre, and the parts' tensors moved to
+  // it (products of inertia dropped).
+  float totalVolume = 0.0f;
+  for (Collider* collider : b.shapes) totalVolume += collider->backend_->volume;
+  Vector3 center = Vector3::zero;
+  if (!b.shapes.empty()) {
+    for (Collider* collider : b.shapes) {
+      const Collider::Backend& c = *collider->backend_;
+      const float weight = totalVolume > 0.0f ? c.volume / totalVolume : 1.0f / static_cast<float>(b.shapes.size());
+      center += (c.localPose * bt::Pose::FromBt(c.shapeOffset)).position * weight;
+    }
+  }
+  Vector3 inertia = Vector3::zero;
+  for (Collider* collider : b.shapes) {
+    const Collider::Backend& c = *collider->backend_;
+    const float share = totalVolume > 0.0f ? c.volume / totalVolume : 1.0f / static_cast<float>(b.shapes.size());
+    const float mass = rb.mass_ * share;
+    btVector3 own;
+    c.shape->calculateLocalInertia(mass, own);
+    const bt::Pose pose = c.localPose * bt::Pose::FromBt(c.shapeOffset);
+    const btMatrix3x3 r(bt::ToBt(pose.rotation));
+    const Vector3 d = pose.position - center;
+    for (int k = 0; k < 3; ++k) {
+      float value = 0.0f;
+      for (int j = 0; j < 3; ++j) value += r[k][j] * r[k][j] * own[j];
+      value += mass * (d.sqrMagnitude() - d[k] * d[k]);
+      inertia[k] += value;
+    }
+  }
+  if (b.shapes.empty()) inertia = Vector3::one * rb.mass_;
+  const float floor = 1e-6f * rb.mass_;
+  inertia = Vector3::Max(inertia, {floor, floor, floor});
+  b.automaticCenterOfMass = center;
+  b.automaticInertia = inertia;
+  if (!rb.centerOfMassSet_) rb.centerOfMass_ = center;
+  if (!rb.inertiaTensorSet_) rb.inertiaTensor_ = inertia;
+  b.massDirty = false;
+  ApplyCenterOfMass(b, rb.centerOfMass_);
+  ApplyMass(b);
+}
+
+void PhysicsBackend::ApplyMass(Rigidbody::Backend& b) {
+  const Rigidbody& rb = *b.owner;
+  if (rb.isKinematic_) return;
+  b.body->setMassProps(rb.mass_, bt::ToBt(rb.inertiaTensor_));
+  b.body->updateInertiaTensor();
+  b.body->activate(true);
+}
+
+void PhysicsBackend::MassOrInertiaSet(Rigidbody& rb) {
+  if (!rb.backend_) return;
+  if (rb.backend_->massDirty || (!rb.inertiaTensorSet_)) {
+    // An automatic tensor follows the mass: recomputed with the rest.
+    rb.backend_->massDirty = true;
+    needsFlush_ = true;
+    return;
+  }
+  ApplyMass(*rb.backend_);
+}
+
+void PhysicsBackend::PlaceBody(Rigidbody& rb, const bt::Pose& pose) {
+  if (!rb.backend_) return;
+  Teleport(*rb.backend_, pose);
+  rb.transform()->SetPositionAndRotation(pose.position, pose.rotation);
+  RecordStamps(*rb.backend_, false);
+}
+
+void PhysicsBackend::ApplyCenterOfMass(Rigidbody::Backend& b, const Vector3& local) {
+  const Vector3 delta = local - b.appliedCenterOfMass;
+  if (delta == Vector3::zero) return;
+  btRigidBody& body = *b.body;
+  // The Bullet body turns about its origin, so its origin follows the centre of mass while its
+  // shapes move the other way: the object and every point of it stay where they are.
+  btTransform t = body.getWorldTransform();
+  const btVector3 shift = t.getBasis() * bt::ToBt(delta);
+  t.setOrigin(t.getOrigin() + shift);
+  body.setWorldTransform(t);
+  btTransform previous = body.getInterpolationWorldTransform();
+  previous.setOrigin(previous.getOrigin() + previous.getBasis() * bt::ToBt(delta));
+  body.setInterpolationWorldTransform(previous);
+  body.setLinearVelocity(body.getLinearVelocity() + body.getAngularVelocity().cross(shift));
+  b.appliedCenterOfMass = local;
+  const int children = b.compound->getNumChildShapes();
+  for (int i = 0; i < children; ++i) {
+    const auto* collider = static_cast<const Collider*>(b.compound->getChildShape(i)->getUserPointer());
+    b.compound->updateChildTransform(i, ChildTransform(*collider->backend_, b), false);
+  }
+  if (children > 0) b.compound->recalculateLocalAabb();
+  // Contact points remember where they touch in the body's frame; they move with the origin.
+  b.manifoldShift += delta;
+  b.hasManifoldShift = true;
+  for (Joint* joint : b.joints)
+    if (joint->backend_) {
+      joint->backend_->dirty = true;
+      needsFlush_ = true;
+    }
+}
+
+void PhysicsBackend::ApplyBodyKind(Rigidbody::Backend& b) {
+  Rigidbody& rb = *b.owner;
+  btRigidBody& body = *b.body;
+  const bool inWorld = body.isInWorld();
+  if (inWorld) world_->removeRigidBody(&body);
+  int flags = body.getCollisionFlags();
+  if (rb.isKinematic_) {
+    body.setMassProps(0.0f, btVector3(0, 0, 0));
+    flags = (body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    body.setActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    ApplyMass(b);
+    if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+  }
+  const bool gravity = rb.useGravity_ && !rb.isKinematic_;
+  body.setFlags(gravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  body.setGravity(gravity ? bt::ToBt(gravity_) : btVector3(0, 0, 0));
+  body.setDamping(0.0f, 0.0f);
+  body.setLinearFactor(Factor(rb.constraints_, RigidbodyConstraints::FreezePositionX,
+                              RigidbodyConstraints::FreezePositionY, RigidbodyConstraints::FreezePositionZ));
+  body.setAngularFactor(Factor(rb.constraints_, RigidbodyConstraints::FreezeRotationX,
+                               RigidbodyConstraints::FreezeRotationY, RigidbodyConstraints::FreezeRotationZ));
+  const float threshold = std::sqrt(2.0f * std::max(0.0f, rb.sleepThreshold_));
+  body.setSleepingThresholds(threshold, threshold);
+  body.updateInertiaTensor();
+  world_->addRigidBody(&body);
+  if (!gravity) body.setGravity(btVector3(0, 0, 0));  // addRigidBody hands out the world's gravity
+  body.activate(true);
+}
+
+void PhysicsBackend::Teleport(Rigidbody::Backend& b, const bt::Pose& pose) {
+  const btTransform t = pose.ToBt() * btTransform(btQuaternion::getIdentity(), bt::ToBt(b.appliedCenterOfMass));
+  b.body->setWorldTransform(t);
+  b.body->setInterpolationWorldTransform(t);
+  world_->updateSingleAabb(b.body.get());
+  b.body->activate(true);
+  b.previousPose = b.currentPose = pose;
+}
+
+void PhysicsBackend::SyncBodies() {
+  for (Rigidbody* rb : bodies_) {
+    if (!rb || !rb->backend_) continue;
+    Rigidbody::Backend& b = *rb->backend_;
+    const Transform* t = rb->transform();
+    const uint64_t stamp = t->HierarchyChangeStamp();
+    if (stamp != b.stamp) {
+      b.depth = DepthOf(t);
+      Teleport(b, {t->position(), t->rotation()});
+      b.stamp = stamp;
+    }
+    if (b.movePositionPending || b.moveRotationPending) {
+      bt::Pose pose = ObjectPose(b);
+      if (b.movePositionPending) pose.position = b.movePosition;
+      if (b.moveRotationPending) pose.rotation = b.moveRotation.normalized();
+      b.movePositionPending = b.moveRotationPending = false;
+      const btTransform target =
+          pose.ToBt() * btTransform(btQuaternion::getIdentity(), bt::ToBt(b.appliedCenterOfMass));
+      // A kinematic body sweeps there during the step (Bullet takes its velocity from the move);
+      // a dynamic one is put there.
+      b.body->setWorldTransform(target);
+      if (!rb->isKinematic_) b.body->setInterpolationWorldTransform(target);
+      b.body->activate(true);
+    }
+  }
+}
+
+void PhysicsBackend::ApplyManifoldShifts() {
+  bool any = false;
+  for (Rigidbody* rb : bodies_) any = any || (rb && rb->backend_ && rb->backend_->hasManifoldShift);
+  if (!any) return;
+  auto shiftOf = [](const btCollisionObject* object) -> const Rigidbody::Backend* {
+    const ObjectRecord* record = RecordOf(object);
+    if (!record || record->kind != ObjectRecord::Kind::Body || !record->body->backend_) return nullptr;
+    return record->body->backend_->hasManifoldShift ? record->body->backend_ : nullptr;
+  };
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
+    const Rigidbody::Backend* b0 = shiftOf(manifold->getBody0());
+    const Rigidbody::Backend* b1 = shiftOf(manifold->getBody1());
+    if (!b0 && !b1) continue;
+    for (int i = 0; i < manifold->getNumContacts(); ++i) {
+      btManifoldPoint& point = manifold->getContactPoint(i);
+      if (b0) point.m_localPointA -= bt::ToBt(b0->manifoldShift);
+      if (b1) point.m_localPointB -= bt::ToBt(b1->manifoldShift);
+    }
+  }
+  for (Rigidbody* rb : bodies_)
+    if (rb && rb->backend_) {
+      rb->backend_->manifoldShift = Vector3::zero;
+      rb->backend_->hasManifoldShift = false;
+    }
+}
+
+void PhysicsBackend::RecordStamps(Rigidbody::Backend& b, bool onlyInSync) {
+  (void)onlyInSync;
+  b.stamp = b.owner->transform()->HierarchyChangeStamp();
+  auto record = [](Collider* collider) {
+    if (collider->backend_) collider->backend_->stamp = collider->transform()->HierarchyChangeStamp();
+  };
+  for (Collider* c : b.shapes) record(c);
+  for (Collider* c : b.triggers) record(c);
+  for (WheelCollider* c : b.wheels) record(c);
+}
+
+void PhysicsBackend::WriteBack() {
+  std::vector<Rigidbody::Backend*> moved;
+  for (Rigidbody* rb : bodies_) {
+    if (!rb || !rb->backend_) continue;
+    Rigidbody::Backend& b = *rb->backend_;
+    const bt::Pose pose = ObjectPose(b);
+    b.previousPose = b.currentPose;
+    if (pose.position == b.currentPose.position && pose.rotation.x == b.currentPose.rotation.x &&
+        pose.rotation.y == b.currentPose.rotation.y && pose.rotation.z == b.currentPose.rotation.z &&
+        pose.rotation.w == b.currentPose.rotation.w)
+      continue;
+    b.currentPose = pose;
+    moved.push_back(&b);
+  }
+  // Parents first, so a body under another body lands where its own simulation put it.
+  std::stable_sort(moved.begin(), moved.end(),
+                   [](const Rigidbody::Backend* a, const Rigidbody::Backend* b) { return a->depth < b->depth; });
+  for (Rigidbody::Backend* b : moved)
+    b->owner->transform()->SetPositionAndRotation(b->currentPose.position, b->currentPose.rotation);
+  for (Rigidbody::Backend* b : moved) RecordStamps(*b, false);
+}
+
+void PhysicsBackend::ShowInterpolatedPoses() {
+  const float step = Time::fixedDeltaTime();
+  if (!(step > 0.0f)) return;
+  const float ahead = std::clamp(Time::time() - Time::fixedTime(), 0.0f, step);
+  const float alpha = ahead / step;
+  std::vector<Collider*> inSync;
+  for (Rigidbody* rb : bodies_) {
+    if (!rb || !rb->backend_ || rb->interpolation_ == RigidbodyInterpolation::None) continue;
+    Rigidbody::Backend& b = *rb->backend_;
+    Transform* t = rb->transform();
+    if (t->HierarchyChangeStamp() != b.stamp) continue;  // game code placed it; that wins
+    bt::Pose shown;
+    if (rb->interpolation_ == RigidbodyInterpolation::Interpolate) {
+      shown = {Vector3::Lerp(b.previousPose.position, b.currentPose.position, alpha),
+               Quaternion::Slerp(b.previousPose.rotation, b.currentPose.rotation, alpha)};
+    } else {
+      const Vector3 w = bt::ToVec(b.body->getAngularVelocity());
+      const Vector3 v = bt::ToVec(b.body->getVelocityInLocalPoint(bt::ToBt(
+          b.currentPose.position - bt::ToVec(b.body->getCenterOfMassPosition()))));
+      shown = {b.currentPose.position + v * ahead,
+               Quaternion::AngleAxis(w.magnitude() * ahead * Mathf::Rad2Deg, w) * b.currentPose.rotation};
+    }
+    inSync.clear();
+    auto collect = [&](Collider* collider) {
+      if (collider->backend_ && collider->backend_->stamp == collider->transform()->HierarchyChangeStamp())
+        inSync.push_back(collider);
+    };
+    for (Collider* c : b.shapes) collect(c);
+    for (Collider* c : b.triggers) collect(c);
+    for (WheelCollider* c : b.wheels) collect(c);
+    t->SetPositionAndRotation(shown.position, shown.rotation);
+    b.stamp = t->HierarchyChangeStamp();
+    for (Collider* c : inSync) c->backend_->stamp = c->transform()->HierarchyChangeStamp();
+  }
+}
+
+}  // namespace mtb

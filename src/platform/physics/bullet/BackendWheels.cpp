@@ -1,0 +1,227 @@
+// Wheel colliders: the suspension rays and the forces of the wheel model on their bodies.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/math/Mathf.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/physics/WheelDynamics.h"
+#include "platform/physics/bullet/PhysicsBackend.h"
+#include "platform/physics/bullet/RayCallbacks.h"
+
+namespace mtb {
+namespace {
+
+struct WheelFrame {
+  Vector3 origin;  // ray origin, world
+  Vector3 up;      // suspension axis, world
+  Quaternion rotation;
+  Vector3 relativeOrigin;  // origin in the body object's frame
+};
+
+float SpinInertia(const WheelCollider& wheel) {
+  return std::max(0.5f * wheel.mass() * wheel.radius() * wheel.radius(), 1e-4f);
+}
+
+}  // namespace
+
+void PhysicsBackend::UpdateWheels(float dt) {
+  for (Rigidbody* rb : bodies_)
+    if (rb && rb->backend_ && !rb->backend_->wheels.empty()) UpdateWheelsOf(*rb->backend_, dt);
+}
+
+void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
+  btRigidBody& body = *b.body;
+  const Rigidbody& rb = *b.owner;
+  const bool dynamic = !rb.isKinematic_;
+  if (dynamic && !body.isActive()) {
+    const bool driven = std::any_of(b.wheels.begin(), b.wheels.end(),
+                                    [](const WheelCollider* w) { return w->motorTorque() != 0.0f; });
+    if (!driven) return;  // asleep on its wheels: nothing changes until something wakes it
+    body.activate(true);
+  }
+
+  const size_t count = b.wheels.size();
+  const bt::Pose bodyPose = ObjectPose(b);
+  const Transform* bodyTransform = rb.transform();
+  const bt::Pose shownBody{bodyTransform->position(), bodyTransform->rotation()};
+  const Quaternion shownInverse = Quaternion::Inverse(shownBody.rotation);
+  const Vector3 centerOfMass = bt::ToVec(body.getCenterOfMassPosition());
+
+  std::vector<WheelFrame> frames(count);
+  std::vector<Vector3> positions(count);
+  std::vector<float> sprung(count);
+  for (size_t i = 0; i < count; ++i) {
+    const WheelCollider& wheel = *b.wheels[i];
+    const Transform* t = wheel.transform();
+    // Relative to the body's object from the transforms (right whether or not they show an
+    // interpolated pose), then placed on the body's physics pose.
+    const Vector3 relative = shownInverse * (t->TransformPoint(wheel.center()) - shownBody.position);
+    const Quaternion relativeRotation = shownInverse * t->rotation();
+    WheelFrame& f = frames[i];
+    f.relativeOrigin = relative;
+    f.origin = bodyPose.TransformPoint(relative);
+    f.rotation = (bodyPose.rotation * relativeRotation).normalized();
+    f.up = f.rotation * Vector3::up;
+    positions[i] = relative - b.appliedCenterOfMass;
+  }
+  wheel::SprungMasses(rb.mass_, positions, sprung);
+
+  const float gravityAlong = rb.useGravity_ ? 1.0f : 0.0f;
+  std::vector<wheel::Tyre> tyres;
+  std::vector<size_t> tyreWheel;
+  std::vector<Vector3> tyreHitPoints;
+  std::vector<btRigidBody*> tyreGround;
+  tyres.reserve(count);
+
+  for (size_t i = 0; i < count; ++i) {
+    WheelCollider& wheel = *b.wheels[i];
+    const WheelFrame& f = frames[i];
+    wheel.sprungMass_ = sprung[i];
+    const float radius = wheel.radius_;
+    const float travel = wheel.suspensionDistance_;
+    const float length = travel + radius;
+    const Vector3 down = -f.up;
+    const btVector3 from = bt::ToBt(f.origin);
+    const btVector3 to = bt::ToBt(f.origin + down * length);
+    RayFilter filter;
+    filter.backend = this;
+    filter.hitTriggers = false;
+    filter.skipBody = &rb;
+    filter.ignoring = &wheel;
+    ClosestRay ray(from, to, filter);
+    world_->rayTest(from, to, ray);
+    const float inverseSpinInertia = 1.0f / SpinInertia(wheel);
+    wheel.angularVelocity_ += wheel.motorTorque_ * dt * inverseSpinInertia;
+
+    if (!ray.hasHit() || !ray.hitCollider) {
+      wheel.grounded_ = false;
+      wheel.centerDistance_ = travel;
+      // In the air the brake simply slows the spin.
+      const float brake = std::max(0.0f, wheel.brakeTorque_) * dt * inverseSpinInertia;
+      wheel.angularVelocity_ = Mathf::MoveTowards(wheel.angularVelocity_, 0.0f, brake);
+      continue;
+    }
+    const float distance = ray.m_closestHitFraction * length;
+    const Vector3 point = bt::ToVec(ray.m_hitPointWorld);
+    Vector3 normal = bt::ToVec(ray.m_hitNormalWorld).normalized();
+    if (Vector3::Dot(normal, f.up) < 0.0f) normal = -normal;
+    wheel.grounded_ = true;
+    wheel.centerDistance_ = std::clamp(distance - radius, 0.0f, travel);
+
+    // Ground velocity, for moving ground.
+    btRigidBody* ground = nullptr;
+    Vector3 groundVelocity = Vector3::zero;
+    const Collider::Backend* hitState = ray.hitCollider->backend_;
+    if (Rigidbody* groundBody = hitState && hitState->placement == Collider::Backend::Placement::BodyShape ? hitState->body : nullptr;
+        groundBody && groundBody->backend_) {
+      ground = groundBody->backend_->body.get();
+      groundVelocity = bt::ToVec(ground->getVelocityInLocalPoint(bt::ToBt(point) - ground->getCenterOfMassPosition()));
+      if (ground->isStaticOrKinematicObject()) ground = nullptr;  // moves, but takes no push
+    }
+    const Vector3 relativeVelocity = bt::ToVec(body.getVelocityInLocalPoint(bt::ToBt(f.origin) - bt::ToBt(centerOfMass))) - groundVelocity;
+    // How fast the ground closes in along the ray, for a locally flat ground.
+    float along = Vector3::Dot(down, normal);
+    if (along > -0.2f) along = -0.2f;
+    const float compressionRate = Vector3::Dot(relativeVelocity, normal) / along;
+
+    wheel::Suspension s;
+    s.spring = wheel.suspensionSpring_;
+    s.travel = travel;
+    s.compression = travel - (distance - radius);
+    s.compressionRate = compressionRate;
+    s.sprungMass = sprung[i];
+    s.effectiveMass = std::max(sprung[i], 0.1f * rb.mass_ / static_cast<float>(count));
+    s.gravity = gravityAlong * std::max(0.0f, -Vector3::Dot(gravity_, f.up));
+    const float load = dynamic ? wheel::SuspensionForce(s, dt) : 0.0f;
+
+    const Vector3 bottom = f.origin + down * (wheel.centerDistance_ + radius);
+    const Vector3 applyAt = bottom + f.up * wheel.forceAppPointDistance_;
+    if (dynamic && load > 0.0f) {
+      body.applyForce(bt::ToBt(f.up * load), bt::ToBt(applyAt - centerOfMass));
+      if (ground) {
+        ground->applyForce(bt::ToBt(f.up * -load), bt::ToBt(point) - ground->getCenterOfMassPosition());
+        ground->activate(true);
+      }
+    }
+
+    wheel.hit_.point = point;
+    wheel.hit_.normal = normal;
+    wheel.hit_.force = load;
+    wheel.hit_.collider = ray.hitCollider;
+
+    const Quaternion steered = f.rotation * Quaternion::AngleAxis(wheel.steerAngle_, Vector3::up);
+    const Vector3 heading = steered * Vector3::forward;
+    const Vector3 forward = Vector3::ProjectOnPlane(heading, normal).normalized();
+    if (forward == Vector3::zero) {
+      wheel.hit_.forwardDir = wheel.hit_.sidewaysDir = Vector3::zero;
+      wheel.hit_.forwardSlip = wheel.hit_.sidewaysSlip = 0.0f;
+      continue;
+    }
+    const Vector3 sideways = Vector3::Cross(normal, forward);
+    wheel.hit_.forwardDir = forward;
+    wheel.hit_.sidewaysDir = sideways;
+
+    wheel::Tyre tyre;
+    tyre.point = applyAt;
+    tyre.forward = forward;
+    tyre.sideways = sideways;
+    tyre.groundVelocity = groundVelocity;
+    tyre.load = load;
+    tyre.radius = radius;
+    tyre.inverseSpinInertia = inverseSpinInertia;
+    tyre.brakeTorque = wheel.brakeTorque_;
+    tyre.forwardFriction = wheel.forwardFriction_;
+    tyre.sidewaysFriction = wheel.sidewaysFriction_;
+    tyre.spin = wheel.angularVelocity_;
+    tyres.push_back(tyre);
+    tyreWheel.push_back(i);
+    tyreHitPoints.push_back(point);
+    tyreGround.push_back(ground);
+  }
+
+  if (!tyres.empty()) {
+    // The body as this step will find it before the tyres act: gravity and every force so far
+    // (suspensions included), so grip also holds against what the step is about to add.
+    wheel::BodyState state;
+    const btVector3 invInertia = body.getInvInertiaDiagLocal();
+    state.inverseMass = body.getInvMass();
+    state.inverseInertia = bt::ToVec(invInertia);
+    state.rotation = bt::ToQuat(body.getWorldTransform().getRotation());
+    state.centerOfMass = centerOfMass;
+    state.linearFactor = bt::ToVec(body.getLinearFactor());
+    state.angularFactor = bt::ToVec(body.getAngularFactor());
+    const btVector3 velocity =
+        body.getLinearVelocity() + (body.getTotalForce() * body.getInvMass() + body.getGravity()) * dt * body.getLinearFactor();
+    const btVector3 angular =
+        body.getAngularVelocity() + (body.getInvInertiaTensorWorld() * body.getTotalTorque()) * dt * body.getAngularFactor();
+    state.velocity = dynamic ? bt::ToVec(velocity) : bt::ToVec(body.getLinearVelocity());
+    state.angularVelocity = dynamic ? bt::ToVec(angular) : bt::ToVec(body.getAngularVelocity());
+    if (!dynamic) state.inverseMass = 0.0f, state.inverseInertia = Vector3::zero;
+    wheel::SolveTyres(state, tyres, dt);
+    for (size_t k = 0; k < tyres.size(); ++k) {
+      const wheel::Tyre& tyre = tyres[k];
+      WheelCollider& wheel = *b.wheels[tyreWheel[k]];
+      wheel.angularVelocity_ = tyre.spin;
+      wheel.hit_.forwardSlip = tyre.forwardSlip;
+      wheel.hit_.sidewaysSlip = tyre.sidewaysSlip;
+      if (!dynamic) continue;
+      const Vector3 force = (tyre.forward * tyre.forwardImpulse + tyre.sideways * tyre.sidewaysImpulse) / dt;
+      body.applyForce(bt::ToBt(force), bt::ToBt(tyre.point - centerOfMass));
+      if (btRigidBody* ground = tyreGround[k]) {
+        ground->applyForce(bt::ToBt(-force), bt::ToBt(tyreHitPoints[k]) - ground->getCenterOfMassPosition());
+      }
+    }
+  }
+
+  for (WheelCollider* wheel : b.wheels) {
+    const float inverseSpinInertia = 1.0f / SpinInertia(*wheel);
+    wheel->angularVelocity_ /= 1.0f + std::max(0.0f, wheel->wheelDampingRate_) * dt * inverseSpinInertia;
+    if (!std::isfinite(wheel->angularVelocity_)) wheel->angularVelocity_ = 0.0f;
+    wheel->rpm_ = wheel->angularVelocity_ * 60.0f / (2.0f * Mathf::PI);
+    wheel->spinAngle_ = Mathf::Repeat(wheel->spinAngle_ + wheel->angularVelocity_ * dt * Mathf::Rad2Deg, 360.0f);
+  }
+}
+
+}  // namespace mtb

@@ -1,0 +1,162 @@
+#pragma once
+// The Bullet backend behind Physics, Rigidbody, the colliders and the joints. One per engine,
+// owned by PhysicsWorld. Single-threaded, and every list is kept in creation order, so identical
+// runs give bit-identical results.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/math/Bounds.h"
+#include "platform/physics/QueryTriggerInteraction.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/bullet/BackendTypes.h"
+#include "platform/physics/bullet/DynamicsWorld.h"
+
+namespace mtb {
+
+class DynamicsWorld;
+class WheelCollider;
+struct RayFilter;
+
+class PhysicsBackend {
+ public:
+  PhysicsBackend();
+  ~PhysicsBackend();
+  PhysicsBackend(const PhysicsBackend&) = delete;
+  PhysicsBackend& operator=(const PhysicsBackend&) = delete;
+
+  // The backend of the running engine's world (created on first use), or null without one.
+  static PhysicsBackend& Get();
+  static PhysicsBackend* Find();
+
+  // --- settings ---
+  Vector3 gravity() const { return gravity_; }
+  void SetGravity(const Vector3& gravity);
+  bool queriesHitTriggers() const { return queriesHitTriggers_; }
+  void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+  void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+  bool LayersCollide(int layer1, int layer2) const;
+  void IgnoreCollision(const Collider& a, const Collider& b, bool ignore);
+  bool IsIgnored(const Collider& a, const Collider& b) const;
+  // Layers and ignore pairs both allow the two to touch.
+  bool MayTouch(const Collider& a, const Collider& b) const;
+
+  // --- membership, called by the components ---
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  void ForgetCollider(const Collider& collider);  // destroyed: drop its ignore pairs
+  void ColliderShapeChanged(Collider& collider);
+  void ColliderRoleChanged(Collider& collider);  // trigger flag: placed again
+  void ColliderMaterialChanged(Collider& collider);
+  Rigidbody* AttachedBody(const Collider& collider);
+  Bounds ColliderBounds(const Collider& collider);
+
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  void BodyMassChanged(Rigidbody& body);      // mass, inertia, centre of mass reset
+  void BodyKindChanged(Rigidbody& body);      // kinematic, gravity, constraints, sleep threshold
+  void MoveCenterOfMass(Rigidbody& body, const Vector3& local);
+  void MassOrInertiaSet(Rigidbody& body);  // cheap: no rebuild, no change of the pose
+  // Puts the body and its transform at once at pose (keeping its velocity).
+  void PlaceBody(Rigidbody& body, const bt::Pose& pose);
+  // Brings pending mass properties up to date, for getters.
+  void EnsureMassProperties(Rigidbody& body);
+
+  void AddJoint(Joint& joint);
+  void RemoveJoint(Joint& joint);
+  void JointChanged(Joint& joint);
+  float HingeAngle(const Joint& joint) const;  // degrees
+
+  // --- the step, called by PhysicsWorld ---
+  void Flush();  // builds and places everything pending
+  void Step(float dt);
+  void ReportTriggers();
+  void ShowInterpolatedPoses();
+
+  // --- queries ---
+  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+               QueryTriggerInteraction triggers, RaycastHit* hit);
+  std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                     int layerMask, QueryTriggerInteraction triggers);
+
+  // --- hooks called by the dynamics world inside a step ---
+  void FilterContacts();
+  void DampAndLimit(float dt);
+
+  // The collider a contact point or ray hit on this collision object belongs to.
+  static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+  static const ObjectRecord* RecordOf(const btCollisionObject* object) {
+    return static_cast<const ObjectRecord*>(object->getUserPointer());
+  }
+  bt::Pose ObjectPose(const Rigidbody::Backend& body) const;  // physics pose of the body's object
+  btDiscreteDynamicsWorld& world();
+
+ private:
+  struct PairHash {
+    size_t operator()(const std::pair<uint64_t, uint64_t>& p) const {
+      return std::hash<uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
+    }
+  };
+
+  // colliders (BackendColliders.cpp)
+  void Place(Collider& collider);
+  void Unplace(Collider& collider);
+  bool BuildShape(Collider& collider);
+  Rigidbody* FindBody(const Collider& collider) const;
+  bt::Pose ColliderPose(const Collider& collider) const;  // object pose from the transforms
+  bt::Pose RelativePose(const Collider& collider, const Rigidbody& body) const;
+  btTransform ChildTransform(const Collider::Backend& c, const Rigidbody::Backend& body) const;
+  void SyncColliders();
+  void MoveRidingTriggers();
+  void MarkSubtreePending(const Transform& root);
+
+  // bodies (BackendBodies.cpp)
+  void RebuildCompound(Rigidbody::Backend& body);
+  void UpdateMassProperties(Rigidbody::Backend& body);
+  void ApplyCenterOfMass(Rigidbody::Backend& body, const Vector3& local);
+  void ApplyBodyKind(Rigidbody::Backend& body);
+  void ApplyMass(Rigidbody::Backend& body);
+  void SyncBodies();
+  void ApplyManifoldShifts();
+  void WriteBack();
+  void Teleport(Rigidbody::Backend& body, const bt::Pose& pose);
+  void RecordStamps(Rigidbody::Backend& body, bool onlyInSync);
+  void RemoveShapeFromBody(Collider& collider);
+
+  // wheels (BackendWheels.cpp)
+  void UpdateWheels(float dt);
+  void UpdateWheelsOf(Rigidbody::Backend& body, float dt);
+
+  // joints (BackendJoints.cpp)
+  void BuildJoint(Joint& joint);
+  void DropJoint(Joint& joint);
+  void BreakJoints();
+
+  void Compact();
+
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btOverlapFilterCallback> pairFilter_;
+  std::unique_ptr<DynamicsWorld> world_;
+
+  // Creation order; removed entries read null until the next compaction.
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<Joint*> joints_;
+  bool needsFlush_ = false;
+  bool needsCompact_ = false;
+
+  Vector3 gravity_{0.0f, -9.81f, 0.0f};
+  bool queriesHitTriggers_ = true;
+  std::array<uint32_t, 32> layerCollides_;
+  bool layersAllCollide_ = true;
+  std::unordered_set<std::pair<uint64_t, uint64_t>, PairHash> ignoredPairs_;
+};
+
+}  // namespace mtb
