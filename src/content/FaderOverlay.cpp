@@ -6,7 +6,6 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Resources.h"
 #include "platform/math/Color.h"
-#include "platform/render/Camera.h"  // Canvas.h needs it complete
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"

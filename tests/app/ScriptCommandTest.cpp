@@ -13,7 +13,6 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/render/Camera.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/PersistentData.h"
 #include "platform/ui/Button.h"
