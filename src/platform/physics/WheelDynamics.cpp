@@ -137,6 +137,15 @@ float SidewaysSlip(float sidewaysSpeed, float forwardSpeed) {
   return std::atan2(sidewaysSpeed, std::max(std::fabs(forwardSpeed), kMinSlipSpeed));
 }
 
+float SpinInTheAir(float spin, float motorTorque, float brakeTorque, float spinDamping, float inverseSpinInertia,
+                   float dt) {
+  spin += motorTorque * dt * inverseSpinInertia;
+  spin /= 1.0f + std::max(0.0f, spinDamping) * dt * inverseSpinInertia;
+  const float brake = std::max(0.0f, brakeTorque) * dt * inverseSpinInertia;
+  if (std::fabs(spin) <= brake) return 0.0f;
+  return spin > 0.0f ? spin - brake : spin + brake;
+}
+
 void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations) {
   if (!(dt > 0.0f)) return;
   struct Row {
@@ -173,6 +182,11 @@ void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations
     row.kSideways = body.InverseEffectiveMass(t.point, t.sideways);
     row.brakeImpulse = 0.0f;
   }
+  // The slips above are the tyre's state; now this step's own torques act on the spin.
+  for (Tyre& t : tyres) {
+    t.spin += t.motorTorque * dt * t.inverseSpinInertia;
+    t.spin /= 1.0f + std::max(0.0f, t.spinDamping) * dt * t.inverseSpinInertia;
+  }
   for (int iteration = 0; iteration < iterations; ++iteration) {
     for (size_t i = 0; i < tyres.size(); ++i) {
       Tyre& t = tyres[i];
@@ -197,8 +211,10 @@ void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations
         t.forwardImpulse = total;
       }
       if (row.capBrake > 0.0f && t.inverseSpinInertia > 0.0f) {
-        const float total = std::clamp(row.brakeImpulse - t.spin / t.inverseSpinInertia, -row.capBrake, row.capBrake);
-        t.spin += (total - row.brakeImpulse) * t.inverseSpinInertia;
+        const float wanted = row.brakeImpulse - t.spin / t.inverseSpinInertia;
+        const float total = std::clamp(wanted, -row.capBrake, row.capBrake);
+        // A brake that holds stops the wheel exactly.
+        t.spin = total == wanted ? 0.0f : t.spin + (total - row.brakeImpulse) * t.inverseSpinInertia;
         row.brakeImpulse = total;
       }
     }

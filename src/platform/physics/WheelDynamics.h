@@ -58,10 +58,12 @@ struct Tyre {
   float load = 0.0f;       // N pressing the tyre down
   float radius = 0.5f;
   float inverseSpinInertia = 0.0f;  // 1 / (kg·m²)
+  float motorTorque = 0.0f;         // N·m
   float brakeTorque = 0.0f;         // N·m
+  float spinDamping = 0.0f;         // N·m per rad/s
   WheelFrictionCurve forwardFriction;
   WheelFrictionCurve sidewaysFriction;
-  float spin = 0.0f;  // rad/s, in: after the motor torque; out: after the ground and the brake
+  float spin = 0.0f;  // rad/s, in: at the start of the step; out: at its end
 
   // Out: impulses of the step on the body, N·s, and the slips at the start of the step.
   float forwardImpulse = 0.0f;
@@ -74,11 +76,16 @@ struct Tyre {
 float ForwardSlip(float forwardSpeed, float surfaceSpeed);
 float SidewaysSlip(float sidewaysSpeed, float forwardSpeed);
 
+// Turns a wheel in the air for a step: motor, damping and brake.
+float SpinInTheAir(float spin, float motorTorque, float brakeTorque, float spinDamping, float inverseSpinInertia,
+                   float dt);
+
 // Solves the tyres of one body for a step of dt seconds. Each tyre force follows its friction curve
 // for the slip it leaves at the end of the step (linearised about the slip at the start, so stiff
-// tyres stay stable at any speed), the brake holds the spin within its torque, and all tyres of the
-// body are solved together against body's response. body is changed as the impulses would change
-// it; the tyres' impulses are what the backend must apply.
+// tyres stay stable at any speed); the motor drives and the damping slows the spin, the brake holds
+// it within its torque, and all tyres of the body are solved together against the body's response.
+// body is changed as the impulses would change it; the tyres' impulses are what the backend must
+// apply.
 void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations = 8);
 
 }  // namespace mtb::wheel

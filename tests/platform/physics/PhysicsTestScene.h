@@ -58,8 +58,14 @@ struct TwoWheeler {
   static constexpr float kWheelbase = 1.1f;
   static constexpr float kRadius = 0.35f;
   static constexpr float kTravel = 0.2f;
+  static constexpr RigidbodyConstraints kUpOnly =
+      RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ;
 
-  static TwoWheeler Build(const Vector3& position, float mass = 90.0f) {
+  // A bike stays upright only with a rider keeping it so; the tests look at the wheels, so the
+  // body may not roll (about world z, which is its roll axis while it heads along z). Tests that
+  // turn it hold its pitch too (FreezeRotationX), so it can only turn about up.
+  static TwoWheeler Build(const Vector3& position, float mass = 90.0f,
+                          RigidbodyConstraints constraints = RigidbodyConstraints::FreezeRotationZ) {
     TwoWheeler bike;
     bike.root = GameObject::Create("Bike");
     bike.root->transform()->SetPosition(position);
@@ -70,8 +76,7 @@ struct TwoWheeler {
     bike.body->SetMass(mass);
     bike.front = MakeWheel(bike.root, "FrontWheel", kWheelbase * 0.5f);
     bike.rear = MakeWheel(bike.root, "RearWheel", -kWheelbase * 0.5f);
-    // A bike stays upright only with a rider; the tests look at the wheels, not at balance.
-    bike.body->SetConstraints(RigidbodyConstraints::FreezeRotationZ);
+    bike.body->SetConstraints(constraints);
     return bike;
   }
 

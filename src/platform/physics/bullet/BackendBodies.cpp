@@ -26,6 +26,13 @@ btVector3 Factor(RigidbodyConstraints constraints, RigidbodyConstraints x, Rigid
 
 }  // namespace
 
+bt::Pose PhysicsBackend::BodyPose(const Rigidbody& rb) const {
+  // A transform moved by game code since our last write is where the body goes next step.
+  const Transform* t = rb.transform();
+  if (t->HierarchyChangeStamp() != rb.backend_->stamp) return {t->position(), t->rotation()};
+  return ObjectPose(*rb.backend_);
+}
+
 bt::Pose PhysicsBackend::ObjectPose(const Rigidbody::Backend& b) const {
   const btTransform& t = b.body->getWorldTransform();
   bt::Pose pose{bt::ToVec(t.getOrigin()), bt::ToQuat(t.getRotation())};
@@ -92,11 +99,7 @@ void PhysicsBackend::BodyMassChanged(Rigidbody& rb) {
 }
 
 void PhysicsBackend::BodyKindChanged(Rigidbody& rb) {
-  if (!rb.backend_) return;
-  if (rb.backend_->massDirty)
-    needsFlush_ = true;
-  else
-    ApplyBodyKind(*rb.backend_);
+  if (rb.backend_) ApplyBodyKind(*rb.backend_);
 }
 
 void PhysicsBackend::EnsureMassProperties(Rigidbody& rb) {

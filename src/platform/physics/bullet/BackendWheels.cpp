@@ -93,14 +93,12 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
     ClosestRay ray(from, to, filter);
     world_->rayTest(from, to, ray);
     const float inverseSpinInertia = 1.0f / SpinInertia(wheel);
-    wheel.angularVelocity_ += wheel.motorTorque_ * dt * inverseSpinInertia;
 
     if (!ray.hasHit() || !ray.hitCollider) {
       wheel.grounded_ = false;
       wheel.centerDistance_ = travel;
-      // In the air the brake simply slows the spin.
-      const float brake = std::max(0.0f, wheel.brakeTorque_) * dt * inverseSpinInertia;
-      wheel.angularVelocity_ = Mathf::MoveTowards(wheel.angularVelocity_, 0.0f, brake);
+      wheel.angularVelocity_ = wheel::SpinInTheAir(wheel.angularVelocity_, wheel.motorTorque_, wheel.brakeTorque_,
+                                                   wheel.wheelDampingRate_, inverseSpinInertia, dt);
       continue;
     }
     const float distance = ray.m_closestHitFraction * length;
@@ -154,9 +152,11 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
     const Quaternion steered = f.rotation * Quaternion::AngleAxis(wheel.steerAngle_, Vector3::up);
     const Vector3 heading = steered * Vector3::forward;
     const Vector3 forward = Vector3::ProjectOnPlane(heading, normal).normalized();
-    if (forward == Vector3::zero) {
+    if (forward == Vector3::zero) {  // rolling straight into the ground: no grip to speak of
       wheel.hit_.forwardDir = wheel.hit_.sidewaysDir = Vector3::zero;
       wheel.hit_.forwardSlip = wheel.hit_.sidewaysSlip = 0.0f;
+      wheel.angularVelocity_ = wheel::SpinInTheAir(wheel.angularVelocity_, wheel.motorTorque_, wheel.brakeTorque_,
+                                                   wheel.wheelDampingRate_, inverseSpinInertia, dt);
       continue;
     }
     const Vector3 sideways = Vector3::Cross(normal, forward);
@@ -171,7 +171,9 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
     tyre.load = load;
     tyre.radius = radius;
     tyre.inverseSpinInertia = inverseSpinInertia;
+    tyre.motorTorque = wheel.motorTorque_;
     tyre.brakeTorque = wheel.brakeTorque_;
+    tyre.spinDamping = wheel.wheelDampingRate_;
     tyre.forwardFriction = wheel.forwardFriction_;
     tyre.sidewaysFriction = wheel.sidewaysFriction_;
     tyre.spin = wheel.angularVelocity_;
@@ -216,8 +218,6 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
   }
 
   for (WheelCollider* wheel : b.wheels) {
-    const float inverseSpinInertia = 1.0f / SpinInertia(*wheel);
-    wheel->angularVelocity_ /= 1.0f + std::max(0.0f, wheel->wheelDampingRate_) * dt * inverseSpinInertia;
     if (!std::isfinite(wheel->angularVelocity_)) wheel->angularVelocity_ = 0.0f;
     wheel->rpm_ = wheel->angularVelocity_ * 60.0f / (2.0f * Mathf::PI);
     wheel->spinAngle_ = Mathf::Repeat(wheel->spinAngle_ + wheel->angularVelocity_ * dt * Mathf::Rad2Deg, 360.0f);

@@ -93,6 +93,7 @@ class PhysicsBackend {
     return static_cast<const ObjectRecord*>(object->getUserPointer());
   }
   bt::Pose ObjectPose(const Rigidbody::Backend& body) const;  // physics pose of the body's object
+  bt::Pose BodyPose(const Rigidbody& body) const;  // the same, or a pose game code gave its transform
   btDiscreteDynamicsWorld& world();
 
  private:

@@ -3,6 +3,7 @@
 // rather than by Bullet collision object, so that a compound body's children count one by one.
 #include <vector>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/Collider.h"
@@ -46,7 +47,9 @@ inline Collider* RayHitCollider(const btCollisionWorld::LocalRayResult& result) 
 class ClosestRay final : public btCollisionWorld::ClosestRayResultCallback {
  public:
   ClosestRay(const btVector3& from, const btVector3& to, const RayFilter& filter)
-      : ClosestRayResultCallback(from, to), filter_(filter) {}
+      : ClosestRayResultCallback(from, to), filter_(filter) {
+    m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on boxes, unlike the default
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return filter_.ObjectMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -73,7 +76,9 @@ class AllRays final : public btCollisionWorld::RayResultCallback {
     Collider* collider;
   };
 
-  explicit AllRays(const RayFilter& filter) : filter_(filter) {}
+  explicit AllRays(const RayFilter& filter) : filter_(filter) {
+    m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return filter_.ObjectMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));

@@ -155,7 +155,7 @@ void Rigidbody::ResetInertiaTensor() {
 
 Vector3 Rigidbody::position() const {
   if (!backend_) return transform()->position();
-  return PhysicsBackend::Get().ObjectPose(*backend_).position;
+  return PhysicsBackend::Get().BodyPose(*this).position;
 }
 
 void Rigidbody::SetPosition(const Vector3& world) {
@@ -165,14 +165,14 @@ void Rigidbody::SetPosition(const Vector3& world) {
     return;
   }
   PhysicsBackend& backend = PhysicsBackend::Get();
-  bt::Pose pose = backend.ObjectPose(*backend_);
+  bt::Pose pose = backend.BodyPose(*this);
   pose.position = world;
   backend.PlaceBody(*this, pose);
 }
 
 Quaternion Rigidbody::rotation() const {
   if (!backend_) return transform()->rotation();
-  return PhysicsBackend::Get().ObjectPose(*backend_).rotation;
+  return PhysicsBackend::Get().BodyPose(*this).rotation;
 }
 
 void Rigidbody::SetRotation(const Quaternion& world) {
@@ -183,7 +183,7 @@ void Rigidbody::SetRotation(const Quaternion& world) {
     return;
   }
   PhysicsBackend& backend = PhysicsBackend::Get();
-  bt::Pose pose = backend.ObjectPose(*backend_);
+  bt::Pose pose = backend.BodyPose(*this);
   pose.rotation = world.normalized();
   backend.PlaceBody(*this, pose);
 }
