@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/DemoCommand.h"
+#include "app/RideCommand.h"
 #include "app/SaveCommand.h"
 #include "app/ScriptCommand.h"
 #include "platform/storage/PersistentData.h"
@@ -16,6 +17,11 @@ const std::vector<CommandSpec>& AllCommands() {
       {"demo", "[--seconds S]",
        "run a small headless scene of moving, scheduling objects and report frames, fixed steps and wall time",
        {{"seconds", "S"}}, 0, 0, RunDemo},
+      {"ride", "--course NAME [--seconds S] [--at T:FIELD=VALUE]... [--key T:KEY[:HOLD]]... [--sample DT] [--json]",
+       "ride the player's bike on a course headless with timed controlHub fields and keys; print samples and a summary",
+       {{"course", "NAME"}, {"seconds", "S"}, {"at", "T:FIELD=VALUE", true}, {"key", "T:KEY[:HOLD]", true},
+        {"sample", "DT"}, {"json", ""}},
+       0, 0, RunRide},
       {"save", "show|reset [--json]",
        "show the save file (path, level, coins, riders, counters, volumes; loaded, created or reset), or reset it to a fresh one",
        {{"json", ""}}, 1, 1, RunSave},

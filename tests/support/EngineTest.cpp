@@ -11,6 +11,8 @@
 
 namespace mtb::test {
 
+bool EnvironmentReady();
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   std::random_device device;
@@ -26,6 +28,7 @@ TempDir::~TempDir() {
 }
 
 void EngineTest::SetUp() {
+  ASSERT_TRUE(EnvironmentReady());
   Log::SetEcho(false);
   Log::Clear();
   data_ = std::make_unique<TempDir>();

@@ -1,0 +1,178 @@
+#include "bike/biker_logic_mecanim.h"
+
+#include "bike/bicycle_code.h"
+#include "bike/controlHub.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/math/Mathf.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace mtb {
+
+void biker_logic_mecanim::PlayA(std::string_view stunt) {
+  if (!myAnimator) return;
+  if (stunt == "bannyhope") myAnimator->SetTrigger("bunnyHop");
+  if (stunt == "manual") myAnimator->SetTrigger("manual");
+  if (stunt == "backflip360") myAnimator->SetTrigger("backflip360");
+  if (stunt == "rightflip180") myAnimator->SetTrigger("rightflip180");
+}
+
+void biker_logic_mecanim::Start() {
+  myAnimator = GetComponent<Animator>();
+  lookPoint_ = camPoint;
+  bikeStatusCrashed = bikeRideOn ? bikeRideOn->GetComponent<bicycle_code>() : nullptr;
+  if (myAnimator) myAnimator->SetLayerWeight(kReverseLayer, 0);
+}
+
+// Moves a blend value towards the input at `rate` per second, never past the input itself.
+void biker_logic_mecanim::Follow(float& value, float input, float rate, const char* parameter) {
+  const float step = rate * Time::deltaTime();
+  if (input < 0 && value > -1) {
+    value -= step;
+    if (value < input) value = input;
+    if (myAnimator) myAnimator->SetFloat(parameter, value);
+  }
+  if (input > 0 && value < 1) {
+    value += step;
+    if (value > input) value = input;
+    if (myAnimator) myAnimator->SetFloat(parameter, value);
+  }
+}
+
+void biker_logic_mecanim::Update() {
+  if (!fakeCharPhysJoint || !outsideControls) return;
+  const controlHub& input = *outsideControls;
+  const float dt = Time::deltaTime();
+  // 1.
+  const Vector3 joint = fakeCharPhysJoint->localEulerAngles();
+  transform()->SetLocalEulerAngles(Vector3(joint.x, joint.y, transform()->localEulerAngles().z));
+  // 2.-5. The blends follow steering and pedalling, then the weight shift.
+  Follow(bikerLeanAngle, input.Horizontal, 3, "lean");
+  Follow(bikerMoveAlong, input.Vertical, 3, "moveAlong");
+  Follow(bikerLeanAngle, input.HorizontalMassShift, 3, "lean");
+  Follow(bikerMoveAlong, input.VerticalMassShift, 3, "moveAlong");
+  // 6.
+  if (input.restartBike) {
+    DestroyRagdoll();
+    ragdollLaunched = false;
+  }
+  // 7.
+  Relax(dt);
+  // 8.
+  if (bikeRideOn && bikeRideOn->name().find("rigid_bike") != std::string::npos && bikeStatusCrashed &&
+      bikeStatusCrashed->crashed && !ragdollLaunched)
+    SpawnRagdoll();
+  // 9.
+  if (poi01 && poi01->gameObject()->activeInHierarchy() &&
+      Vector3::Distance(poi01->position(), transform()->position()) < distanceToPoi)
+    lookPoint_ = poi01;
+  else
+    lookPoint_ = camPoint;
+  // 10.
+  StandingAndReverse();
+}
+
+void biker_logic_mecanim::Relax(float dt) {
+  const controlHub& input = *outsideControls;
+  if (input.Horizontal == 0 && input.HorizontalMassShift == 0) {
+    if (bikerLeanAngle > 0) {
+      bikerLeanAngle = Mathf::Clamp(bikerLeanAngle - 6 * dt, 0.0f, 6.0f);
+      if (myAnimator) myAnimator->SetFloat("lean", bikerLeanAngle);
+    }
+    if (bikerLeanAngle < 0) {
+      bikerLeanAngle = Mathf::Clamp(bikerLeanAngle + 6 * dt, -6.0f, 0.0f);
+      if (myAnimator) myAnimator->SetFloat("lean", bikerLeanAngle);
+    }
+  }
+  // No clamp here: a value nearer 0 than 2·dt overshoots and comes back in the same frame.
+  if (input.Vertical == 0 && input.VerticalMassShift == 0) {
+    if (bikerMoveAlong > 0) {
+      bikerMoveAlong -= 2 * dt;
+      if (myAnimator) myAnimator->SetFloat("moveAlong", bikerMoveAlong);
+    }
+    if (bikerMoveAlong < 0) {
+      bikerMoveAlong += 2 * dt;
+      if (myAnimator) myAnimator->SetFloat("moveAlong", bikerMoveAlong);
+    }
+  }
+}
+
+void biker_logic_mecanim::StandingAndReverse() {
+  if (!bikeRideOn || !bikeStatusCrashed || !myAnimator) return;
+  const Rigidbody* body = bikeRideOn->GetComponent<Rigidbody>();
+  const float speed = body ? body->velocity().magnitude() : 0;
+  const float s = Mathf::Round(speed * 3.6f * 10.0f) * 0.1f;
+  const bool reversing = bikeStatusCrashed->isReverseOn;
+  Animator& animator = *myAnimator;
+  if (s <= 5 && !reversing) {
+    reverseSpeed = 0;
+    animator.SetFloat("reverseSpeed", 0);
+    const Vector3 attitude = bikeRideOn->transform()->localEulerAngles();
+    const bool upright = (attitude.z <= 15 || attitude.z >= 345) && (attitude.x <= 10 || attitude.x >= 350);
+    if (upright) {
+      animator.SetLayerWeight(kStandingLayer, (5 - s) / 5);  // a foot goes down as the bike stops
+      IK_rightLegWeight = 0;
+    }
+  } else if (s <= 5) {
+    animator.SetLayerWeight(kStandingLayer, 0);
+    animator.SetLayerWeight(kReverseLayer, 1);
+    IK_rightLegWeight = 0;
+    IK_leftLegWeight = 0;
+    reverseSpeed = bikeStatusCrashed->bikeSpeed / 3;
+    animator.SetFloat("reverseSpeed", reverseSpeed);
+    if (reverseSpeed >= 1) reverseSpeed = 1;
+    animator.SetSpeed(reverseSpeed);
+  } else {
+    reverseSpeed = 0;
+    animator.SetFloat("reverseSpeed", 0);
+    animator.SetLayerWeight(kStandingLayer, 0);
+    animator.SetLayerWeight(kReverseLayer, 0);
+    animator.SetSpeed(1);
+    IK_rightLegWeight = 1;
+    IK_leftLegWeight = 1;
+  }
+}
+
+void biker_logic_mecanim::SpawnRagdoll() {
+  if (!ragDoll.IsValid()) return;
+  GameObject* copy = Object::Instantiate(ragDoll);
+  if (!copy) return;
+  Log::Info("RagDoll Created");
+  ragdollClone_ = copy;
+  if (ragdollLaunched) return;
+  // Pose every bone of the copy like the rider's bone of the same name.
+  std::vector<Transform*> riderBones = GetComponentsInChildren<Transform>(true);
+  for (Transform* bone : copy->GetComponentsInChildren<Transform>(true)) {
+    for (Transform* source : riderBones)
+      if (source->gameObject()->name() == bone->gameObject()->name()) {
+        bone->SetPositionAndRotation(source->position(), source->rotation());
+        break;
+      }
+  }
+  gameObject()->SetActive(false);
+  ragdollLaunched = true;
+}
+
+void biker_logic_mecanim::DestroyRagdoll() {
+  if (ragdollClone_) Object::Destroy(ragdollClone_);
+  ragdollClone_ = nullptr;
+}
+
+void biker_logic_mecanim::OnAnimatorIK(int) {
+  if (!myAnimator) return;
+  Animator& animator = *myAnimator;
+  auto pin = [&](AvatarIKGoal goal, const Ref<Transform>& target, float weight) {
+    if (!target) return;
+    animator.SetIKPositionWeight(goal, weight);
+    animator.SetIKRotationWeight(goal, weight);
+    animator.SetIKPosition(goal, target->position());
+    animator.SetIKRotation(goal, target->rotation());
+  };
+  pin(AvatarIKGoal::RightHand, IK_rightHandTarget, static_cast<float>(IK_rightWeight));
+  pin(AvatarIKGoal::LeftHand, IK_leftHandTarget, static_cast<float>(IK_leftWeight));
+  pin(AvatarIKGoal::RightFoot, IK_rightLegTarget, IK_rightLegWeight);
+  pin(AvatarIKGoal::LeftFoot, IK_leftLegTarget, static_cast<float>(IK_leftLegWeight));
+}
+
+}  // namespace mtb

@@ -1,0 +1,113 @@
+#include "bike/pedalControls.h"
+
+#include <cmath>
+
+#include "bike/bicycle_code.h"
+#include "bike/biker_logic_mecanim.h"
+#include "bike/controlHub.h"
+#include "platform/input/Input.h"
+#include "platform/math/Mathf.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace mtb {
+
+void pedalControls::TurnCrank(float degrees) {
+  transform()->Rotate(Vector3(degrees, 0, 0));
+  if (pedalRight) pedalRight->transform()->Rotate(Vector3(degrees, 0, 0));
+  if (pedalLeft) pedalLeft->transform()->Rotate(Vector3(-degrees, 0, 0));  // pedals stay level
+}
+
+void pedalControls::FixedUpdate() {
+  if (!linkToBike || !outsideControls) return;
+  const float bikeSpeed = linkToBike->bikeSpeed;
+  if (outsideControls->Vertical > 0) {
+    // 1. Pedalling.
+    TurnCrank(bikeSpeed * 0.25f);
+    if (energy_ < 10) energy_ += 0.01f;
+    if (CoM) {
+      if (veloMan && std::fabs(CoM->localPosition().x) < 0.1f) {
+        const Vector3 e = veloMan->localEulerAngles();
+        veloMan->SetLocalEulerAngles(Vector3(e.x, e.y, CoM->localPosition().x * 200.0f));
+      }
+      // The centre of mass sways between -0.02 and +0.02 with the crank.
+      Vector3 c = CoM->localPosition();
+      c.x = std::fabs(transform()->localRotation().x) / 25.0f - 0.02f;
+      CoM->SetLocalPosition(c);
+    }
+  } else if (energy_ > 0) {
+    // 2. Coasting spends the stored energy; the crank slows and stops.
+    const float k = 10.0f - energy_;
+    TurnCrank((bikeSpeed - k) * 0.25f);
+    energy_ -= 0.1f;
+  }
+  // 3.
+  if (veloMan) {
+    Vector3 p = veloMan->localPosition();
+    p.x = outsideControls->Horizontal / 10.0f;
+    veloMan->SetLocalPosition(p);
+  }
+}
+
+void pedalControls::Update() {
+  // Stunts are keyboard-only; a new press starts a new routine even while another runs.
+  if (Input::GetKeyDown(KeyCode::Space)) StartCoroutine(BunnyHop());
+  if (Input::GetKeyDown(KeyCode::N)) StartCoroutine(BackFlip());
+  if (Input::GetKeyDown(KeyCode::M)) StartCoroutine(HalfTurn());
+  if (Input::GetKeyDown(KeyCode::B)) StartCoroutine(HopAndShift());
+  if (Input::GetKeyDown(KeyCode::Slash)) StartCoroutine(ShortHold());
+  if (Input::GetKeyDown(KeyCode::Alpha2) && linkToRider) linkToRider->PlayA("manual");
+}
+
+Rigidbody* pedalControls::StuntBody() const { return stuntBike ? stuntBike->GetComponent<Rigidbody>() : nullptr; }
+
+Routine pedalControls::BunnyHop() {
+  if (linkToRider) linkToRider->PlayA("bannyhope");
+  if (Rigidbody* body = StuntBody()) body->AddForce(Vector3::up * 40000.0f);
+  co_await WaitForSeconds(0.1f);
+  if (Rigidbody* body = StuntBody()) body->AddTorque(transform()->right() * -14000.0f);
+  co_await WaitForSeconds(0.2f);
+  if (Rigidbody* body = StuntBody()) body->AddTorque(transform()->right() * 20000.0f);
+}
+
+Routine pedalControls::BackFlip() {
+  if (linkToRider) linkToRider->PlayA("backflip360");
+  stuntIsOn = inStunt = true;
+  if (CoM) CoM->SetLocalPosition(Vector3(CoM->localPosition().x, 0, CoM->localPosition().z));
+  for (int i = 0; i < 11; ++i) {
+    if (Rigidbody* body = StuntBody()) body->AddTorque(transform()->right() * -2500000.0f);
+    co_await WaitForSeconds(i == 10 ? 0.7f : 0.1f);
+  }
+  stuntIsOn = inStunt = false;
+}
+
+Routine pedalControls::HalfTurn() {
+  if (linkToRider) linkToRider->PlayA("rightflip180");
+  stuntIsOn = inStunt = true;
+  if (CoM) CoM->SetLocalPosition(Vector3(CoM->localPosition().x, 0, CoM->localPosition().z));
+  for (int i = 0; i < 6; ++i) {
+    if (Rigidbody* body = StuntBody()) body->AddRelativeTorque(Vector3::up * 10000.0f);
+    co_await WaitForSeconds(i == 5 ? 0.7f : 0.1f);
+  }
+  stuntIsOn = inStunt = false;
+}
+
+Routine pedalControls::HopAndShift() {
+  if (linkToRider) linkToRider->PlayA("bannyhope");
+  if (Rigidbody* body = StuntBody()) body->AddForce(Vector3::up * 45000.0f);
+  co_await WaitForSeconds(0.1f);
+  if (Rigidbody* body = StuntBody()) body->AddRelativeTorque(Vector3::right * -4000.0f);
+  co_await WaitForSeconds(0.1f);
+  if (Rigidbody* body = StuntBody()) body->AddRelativeTorque(Vector3::up * 1000.0f);
+  co_await WaitForSeconds(0.1f);
+  if (Rigidbody* body = StuntBody()) body->AddRelativeForce(Vector3::right * 24000.0f);
+  co_await WaitForSeconds(0.2f);
+  if (Rigidbody* body = StuntBody()) body->AddRelativeTorque(Vector3::up * -3000.0f);
+}
+
+Routine pedalControls::ShortHold() {
+  stuntIsOn = true;
+  co_await WaitForSeconds(0.5f);
+  if (!inStunt) stuntIsOn = false;
+}
+
+}  // namespace mtb

@@ -1,0 +1,150 @@
+#include "content/levels/JsonFields.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace mtb {
+namespace {
+std::string Format(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+}  // namespace
+
+JsonFields::JsonFields(const nlohmann::json& object, std::string file, std::string path)
+    : object_(object), file_(std::move(file)), path_(std::move(path)) {
+  if (!object_.is_object()) Fail("", "expected a JSON object");
+}
+
+std::string JsonFields::Where(const std::string& field) const {
+  std::string where = path_;
+  if (!field.empty()) where += (where.empty() ? "" : ".") + field;
+  return file_ + ": " + (where.empty() ? "" : where + ": ");
+}
+
+void JsonFields::Fail(const std::string& field, const std::string& what) {
+  if (error_.empty()) error_ = Where(field) + what;
+}
+
+void JsonFields::Absorb(const JsonFields& nested) {
+  if (error_.empty() && !nested.ok()) error_ = nested.error();
+}
+
+bool JsonFields::Has(const char* key) const { return object_.is_object() && object_.contains(key); }
+
+const nlohmann::json* JsonFields::Get(const char* key, bool required, const char* expected) {
+  if (!ok()) return nullptr;
+  if (!object_.is_object() || !object_.contains(key)) {
+    if (required) Fail(key, std::string("missing (expected ") + expected + ")");
+    return nullptr;
+  }
+  return &object_[key];
+}
+
+float JsonFields::Number(const char* key, std::optional<float> fallback, float min, float max) {
+  const nlohmann::json* v = Get(key, !fallback, "a number");
+  if (!v) return fallback.value_or(0.0f);
+  if (!v->is_number()) {
+    Fail(key, "expected a number");
+    return fallback.value_or(0.0f);
+  }
+  const double d = v->get<double>();
+  if (!std::isfinite(d) || d < min || d > max) {
+    Fail(key, "must be between " + Format(min) + " and " + Format(max));
+    return fallback.value_or(0.0f);
+  }
+  return static_cast<float>(d);
+}
+
+int JsonFields::Integer(const char* key, std::optional<int> fallback, int min, int max) {
+  const nlohmann::json* v = Get(key, !fallback, "a whole number");
+  if (!v) return fallback.value_or(0);
+  if (!v->is_number_integer() || v->get<long long>() < min || v->get<long long>() > max) {
+    Fail(key, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    return fallback.value_or(0);
+  }
+  return static_cast<int>(v->get<long long>());
+}
+
+bool JsonFields::Bool(const char* key, std::optional<bool> fallback) {
+  const nlohmann::json* v = Get(key, !fallback, "true or false");
+  if (!v) return fallback.value_or(false);
+  if (!v->is_boolean()) {
+    Fail(key, "expected true or false");
+    return fallback.value_or(false);
+  }
+  return v->get<bool>();
+}
+
+std::string JsonFields::String(const char* key, std::optional<std::string> fallback) {
+  const nlohmann::json* v = Get(key, !fallback, "a string");
+  if (!v) return fallback.value_or("");
+  if (!v->is_string()) {
+    Fail(key, "expected a string");
+    return fallback.value_or("");
+  }
+  return v->get<std::string>();
+}
+
+std::vector<float> JsonFields::Numbers(const char* key, size_t minCount, size_t maxCount) {
+  const nlohmann::json* v = Get(key, true, "an array of numbers");
+  if (!v) return {};
+  bool good = v->is_array() && v->size() >= minCount && v->size() <= maxCount;
+  std::vector<float> out;
+  if (good)
+    for (const auto& item : *v) {
+      if (!item.is_number() || !std::isfinite(item.get<double>())) {
+        good = false;
+        break;
+      }
+      out.push_back(item.get<float>());
+    }
+  if (!good) {
+    Fail(key, minCount == maxCount ? "expected an array of " + std::to_string(minCount) + " numbers"
+                                   : "expected an array of " + std::to_string(minCount) + " to " +
+                                         std::to_string(maxCount) + " numbers");
+    return {};
+  }
+  return out;
+}
+
+Vector3 JsonFields::Vector(const char* key, std::optional<Vector3> fallback, bool allowXZ) {
+  if (fallback && !Has(key)) return *fallback;
+  const std::vector<float> n = Numbers(key, allowXZ ? 2 : 3, 3);
+  if (n.size() == 3) return {n[0], n[1], n[2]};
+  if (n.size() == 2) return {n[0], std::numeric_limits<float>::quiet_NaN(), n[1]};
+  return fallback.value_or(Vector3::zero);
+}
+
+std::optional<JsonFields> JsonFields::Object(const char* key, bool required) {
+  const nlohmann::json* v = Get(key, required, "an object");
+  if (!v) return std::nullopt;
+  if (!v->is_object()) {
+    Fail(key, "expected an object");
+    return std::nullopt;
+  }
+  return JsonFields(*v, file_, path_.empty() ? key : path_ + "." + key);
+}
+
+std::vector<JsonFields> JsonFields::Objects(const char* key, bool required, size_t minCount) {
+  const nlohmann::json* v = Get(key, required, "an array of objects");
+  if (!v) return {};
+  if (!v->is_array() || v->size() < minCount) {
+    Fail(key, "expected an array of at least " + std::to_string(minCount) + " objects");
+    return {};
+  }
+  std::vector<JsonFields> out;
+  for (size_t i = 0; i < v->size(); ++i) {
+    const std::string at = (path_.empty() ? std::string(key) : path_ + "." + key) + "[" + std::to_string(i) + "]";
+    out.emplace_back((*v)[i], file_, at);
+    if (!out.back().ok()) {
+      Absorb(out.back());
+      return {};
+    }
+  }
+  return out;
+}
+
+}  // namespace mtb

@@ -1,0 +1,49 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/math/Vector3.h"
+
+namespace mtb {
+
+// Reads fields of an authored JSON object and remembers the first problem as "file: field: what",
+// so a bad content file is rejected with the exact place to fix. After a failure every read
+// returns its fallback, so callers can read a whole record and check ok() once.
+class JsonFields {
+ public:
+  JsonFields(const nlohmann::json& object, std::string file, std::string path = "");
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  bool Has(const char* key) const;
+  float Number(const char* key, std::optional<float> fallback = std::nullopt, float min = -1e9f, float max = 1e9f);
+  int Integer(const char* key, std::optional<int> fallback = std::nullopt, int min = -1000000000, int max = 1000000000);
+  bool Bool(const char* key, std::optional<bool> fallback = std::nullopt);
+  std::string String(const char* key, std::optional<std::string> fallback = std::nullopt);
+  // [x, y, z]; with allowXZ, [x, z] is accepted too and y is returned as NaN.
+  Vector3 Vector(const char* key, std::optional<Vector3> fallback = std::nullopt, bool allowXZ = false);
+  std::vector<float> Numbers(const char* key, size_t minCount, size_t maxCount);
+  // Nested object / array of objects, with their own field paths.
+  std::optional<JsonFields> Object(const char* key, bool required);
+  std::vector<JsonFields> Objects(const char* key, bool required, size_t minCount = 0);
+
+  void Fail(const std::string& field, const std::string& what);
+  // Takes the first error of a nested reader.
+  void Absorb(const JsonFields& nested);
+  const nlohmann::json& raw() const { return object_; }
+
+ private:
+  const nlohmann::json* Get(const char* key, bool required, const char* expected);
+  std::string Where(const std::string& field) const;
+
+  const nlohmann::json& object_;
+  std::string file_;
+  std::string path_;
+  std::string error_;
+};
+
+}  // namespace mtb

@@ -1,0 +1,180 @@
+#include "content/levels/LevelFile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/levels/JsonFields.h"
+#include "platform/core/Resources.h"
+#include "platform/math/Mathf.h"
+#include "platform/storage/Json.h"
+
+namespace mtb {
+namespace {
+constexpr float kAboveGround = 0.1f;  // metres
+}  // namespace
+
+float TerrainSettings::HeightAt(float x, float z) const {
+  if (kind == Kind::Plane) return 0;
+  float h = 0;
+  if (!profile.empty()) {
+    if (z <= profile.front().x) {
+      h = profile.front().y;
+    } else if (z >= profile.back().x) {
+      h = profile.back().y;
+    } else {
+      for (size_t i = 1; i < profile.size(); ++i) {
+        if (z > profile[i].x) continue;
+        const Vector2 a = profile[i - 1], b = profile[i];
+        // Smoothstep between profile points: no kinks for the wheels to catch on.
+        h = Mathf::SmoothStep(a.y, b.y, (z - a.x) / std::max(b.x - a.x, 1e-3f));
+        break;
+      }
+    }
+  }
+  if (hillAmplitude != 0 && hillWavelength > 0)
+    h += hillAmplitude * (Mathf::PerlinNoise(x / hillWavelength + 0.5f, z / hillWavelength + 0.5f) - 0.5f) * 2.0f;
+  return h;
+}
+
+std::filesystem::path LevelFile::Directory() { return Resources::AssetsDirectory() / "levels"; }
+
+std::vector<std::string> LevelFile::Available() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(Directory(), ec))
+    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<LevelFile> LevelFile::Load(std::string_view name, std::string& error) {
+  // Names are plain words: a course name must not reach outside the levels folder.
+  if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
+                          std::string_view::npos) {
+    error = "unknown course '" + std::string(name) + "'";
+    return std::nullopt;
+  }
+  const std::filesystem::path file = Directory() / (std::string(name) + ".json");
+  if (!std::filesystem::exists(file)) {
+    error = "unknown course '" + std::string(name) + "'";
+    return std::nullopt;
+  }
+  std::string readError;
+  auto json = Json::ReadFile(file, &readError);
+  if (!json) {
+    error = readError;
+    return std::nullopt;
+  }
+  return Parse(*json, file.string(), error);
+}
+
+std::optional<LevelFile> LevelFile::Parse(const nlohmann::json& json, const std::string& file, std::string& error) {
+  JsonFields root(json, file);
+  LevelFile level;
+  level.file = file;
+  level.source = json;
+  level.name = root.String("name");
+  level.description = root.String("description", std::string());
+  level.circular = root.Bool("circular", false);
+
+  if (auto terrain = root.Object("terrain", true)) {
+    TerrainSettings& t = level.terrain;
+    const std::string kind = terrain->String("kind");
+    if (kind == "plane") {
+      t.kind = TerrainSettings::Kind::Plane;
+    } else if (kind == "heightfield") {
+      t.kind = TerrainSettings::Kind::Heightfield;
+    } else if (terrain->ok()) {
+      terrain->Fail("kind", "expected \"plane\" or \"heightfield\"");
+    }
+    const std::vector<float> size = terrain->Numbers("size", 2, 2);
+    if (size.size() == 2) {
+      t.size = {size[0], size[1]};
+      if (size[0] < 4 || size[1] < 4) terrain->Fail("size", "must be at least 4 m each way");
+    }
+    if (terrain->Has("centre")) {
+      const std::vector<float> centre = terrain->Numbers("centre", 2, 2);
+      if (centre.size() == 2) t.centre = {centre[0], centre[1]};
+    }
+    t.resolution = terrain->Integer("resolution", 129, 2, 1025);
+    t.hillAmplitude = terrain->Number("hillAmplitude", 0.0f, 0, 50);
+    t.hillWavelength = terrain->Number("hillWavelength", 60.0f, 1, 10000);
+    t.friction = terrain->Number("friction", 1.0f, 0, 10);
+    if (terrain->Has("profile")) {
+      const nlohmann::json& profile = terrain->raw()["profile"];
+      bool good = profile.is_array();
+      if (good)
+        for (const auto& point : profile) {
+          if (!point.is_array() || point.size() != 2 || !point[0].is_number() || !point[1].is_number()) {
+            good = false;
+            break;
+          }
+          t.profile.push_back({point[0].get<float>(), point[1].get<float>()});
+        }
+      if (good)
+        for (size_t i = 1; i < t.profile.size(); ++i)
+          if (t.profile[i].x <= t.profile[i - 1].x) good = false;
+      if (!good) terrain->Fail("profile", "expected [z, height] pairs with z increasing");
+    }
+    root.Absorb(*terrain);
+  }
+
+  for (JsonFields& prop : root.Objects("props", false)) {
+    PropSettings p;
+    p.name = prop.String("name", std::string("Prop"));
+    p.position = prop.Vector("position");
+    p.size = prop.Vector("size");
+    p.rotation = prop.Vector("rotation", Vector3::zero);
+    p.ground = prop.Bool("ground", true);
+    if (prop.ok() && (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0)) prop.Fail("size", "must be positive");
+    root.Absorb(prop);
+    level.props.push_back(p);
+  }
+
+  if (auto start = root.Object("start", true)) {
+    level.startPosition = start->Vector("position", std::nullopt, true);
+    level.startYaw = start->Number("yaw", 0.0f, -360, 360);
+    root.Absorb(*start);
+  }
+
+  for (JsonFields& point : root.Objects("waypoints", true, 2)) {
+    WaypointSettings w;
+    w.position = point.Vector("position", std::nullopt, true);
+    w.input = point.Number("input", 1.0f, -1, 1);
+    w.brake = point.Bool("brake", false);
+    w.checkpoint = point.Bool("checkpoint", false);
+    if (point.Has("yaw")) w.yaw = point.Number("yaw", 0.0f, -360, 360);
+    root.Absorb(point);
+    level.waypoints.push_back(w);
+  }
+
+  if (!root.ok()) {
+    error = root.error();
+    return std::nullopt;
+  }
+  // Points authored as [x, z] sit just above the ground.
+  auto settle = [&](Vector3& p) {
+    if (std::isnan(p.y)) p.y = level.terrain.HeightAt(p.x, p.z) + kAboveGround;
+  };
+  settle(level.startPosition);
+  for (WaypointSettings& w : level.waypoints) settle(w.position);
+  return level;
+}
+
+float LevelFile::WaypointYaw(size_t index) const {
+  if (index >= waypoints.size()) return 0;
+  if (waypoints[index].yaw) return *waypoints[index].yaw;
+  size_t next = index + 1;
+  if (next >= waypoints.size()) {
+    if (!circular) {
+      if (index == 0) return startYaw;
+      const Vector3 d = waypoints[index].position - waypoints[index - 1].position;
+      return Mathf::Atan2(d.x, d.z) * Mathf::Rad2Deg;
+    }
+    next = 0;
+  }
+  const Vector3 d = waypoints[next].position - waypoints[index].position;
+  return Mathf::Atan2(d.x, d.z) * Mathf::Rad2Deg;
+}
+
+}  // namespace mtb

@@ -1,0 +1,60 @@
+#include "content/ride/DriverControls.h"
+
+#include "bike/MobileInputController.h"
+#include "bike/TouchController.h"
+#include "bike/controlHub.h"
+#include "bike/keyboardControls.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace mtb {
+namespace {
+
+// A round button in a screen corner: anchors at `anchor`, offset in pixels.
+TouchController* Button(Transform* canvas, const char* name, const Vector2& anchor, const Vector2& offset) {
+  RectTransform* rect = RectTransform::Create(name, canvas);
+  rect->SetAnchorMin(anchor);
+  rect->SetAnchorMax(anchor);
+  rect->SetSizeDelta(Vector2(150, 150));
+  rect->SetAnchoredPosition(offset);
+  rect->gameObject()->AddComponent<Image>()->SetColor(Color(1, 1, 1, 0.35f));
+  return rect->gameObject()->AddComponent<TouchController>();
+}
+
+}  // namespace
+
+BuiltControls BuildDriverControls(controlHub* hub) {
+  GameObject* canvasObject = GameObject::Create("DriveCanvas");
+  canvasObject->AddComponent<Canvas>();
+  RectTransform::Of(canvasObject);
+  Transform* canvas = canvasObject->transform();
+  TouchController* left = Button(canvas, "SteerLeft", Vector2(0, 0), Vector2(110, 110));
+  TouchController* right = Button(canvas, "SteerRight", Vector2(0, 0), Vector2(290, 110));
+  TouchController* pedal = Button(canvas, "Pedal", Vector2(1, 0), Vector2(-110, 110));
+  TouchController* brake = Button(canvas, "Brake", Vector2(1, 0), Vector2(-290, 110));
+  RectTransform* clock = RectTransform::Create("Clock", canvas);
+  clock->SetAnchorMin(Vector2(0.5f, 1));
+  clock->SetAnchorMax(Vector2(0.5f, 1));
+  clock->SetAnchoredPosition(Vector2(0, -40));
+  clock->SetSizeDelta(Vector2(240, 60));
+  Text* clockText = clock->gameObject()->AddComponent<Text>();
+  clockText->fontSize = 36;
+  clockText->alignment = TextAnchor::MiddleCenter;
+
+  GameObject* controls = GameObject::Create("PlayerControls");
+  auto* touch = controls->AddComponent<MobileInputController>();
+  touch->outsideController = hub;
+  touch->SteerLeft = left;
+  touch->SteerRight = right;
+  touch->Race = pedal;
+  touch->Brake = brake;
+  touch->timeText = clockText;
+  auto* keyboard = controls->AddComponent<keyboardControls>();
+  keyboard->outsideControls = hub;
+  return {touch, keyboard};
+}
+
+}  // namespace mtb

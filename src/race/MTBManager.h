@@ -1,0 +1,63 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
+#include "race/RaceGameState.h"
+
+namespace mtb {
+
+class bicycle_code;
+class Camera;
+class Checkpoint;
+class Waypoint;
+
+// Runs one race: measures the course, chains its checkpoints, keeps the race clock, ranks every
+// bike by distance along the course each frame, and decides win or loss when the player's bike
+// reaches the finish.
+class MTBManager final : public Behaviour {
+ public:
+  Ref<bicycle_code> player;  // set by the level controller before the race starts
+
+  // Raised by ChangeGameState; every bike listens while enabled. Cleared for each new engine.
+  static inline Event<race::GameState> OnGameStateChange;
+  static inline Event<race::ObjectiveType> OnObjectiveAchiev;
+
+  float time = 0;  // race clock: five times game time, from scene start
+  Ref<Checkpoint> currentCheckPoint;
+  Ref<Camera> mCamera;
+  std::vector<Ref<bicycle_code>> bikesInRace;
+  std::vector<Ref<bicycle_code>> orderedBikes;  // slot p-1: the last bike ranked at position p
+  bool win = false;
+  float bonus = 2000;    // numerator of the coin gain
+  float coinGain = 0;
+  bool startGame = false;  // set by the countdown
+  Ref<Transform> path;
+  std::vector<Ref<Waypoint>> waypoints;
+  float roadLength = 0;  // metres
+  bool isSorted = false;
+  int startingIndex = 0;
+  int lastIndex = 0;
+
+  bool IsGameOver() const { return isGameOver; }
+
+  void Start() override;
+  void Update() override;
+
+  void ChangeGameState(race::GameState state);
+  void ObjectiveAcheive(race::ObjectiveType type);
+  void ChangeCheckPoint(Checkpoint* next);
+  void CalculateRoadDistance();
+  void GameOver();
+  void ShowCheckPoint();
+
+  // "1st", "2nd", "3rd", "4th", "11th", "21st", "111th": English ordinals.
+  static std::string PositionLabel(int position);
+
+ private:
+  Ref<Checkpoint> previousCheckPoint;
+  std::vector<Ref<Checkpoint>> container;
+  bool isGameOver = false;
+};
+
+}  // namespace mtb

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "bike/bicycle_code.h"
+#include "bike/biker_logic_mecanim.h"
+#include "bike/controlHub.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/RideFixture.h"
+
+namespace mtb {
+namespace {
+
+class RiderAnimationTest : public test::RideTest {
+ protected:
+  void SetUp() override {
+    RideTest::SetUp();
+    Ride("flat");
+    Steps(25);
+  }
+  biker_logic_mecanim& rider() { return *scene.bike.rider; }
+  Animator& animator() { return *rider().GetComponent<Animator>(); }
+  // Holds the bike at a steady speed along its forward axis, upright.
+  void Hold(float kmh, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      bike().m_Rigidbody->SetVelocity(bike().transform()->forward() * (kmh / 3.6f));
+      Frames(1, 0.02f);
+    }
+  }
+};
+
+TEST_F(RiderAnimationTest, LeanFollowsSteeringAndRelaxes) {
+  hub().Horizontal = -1;
+  Frames(10, 1.0f / 30);  // 1/3 s at 3 per second
+  EXPECT_NEAR(rider().lean(), -1, 1e-4f);
+  EXPECT_NEAR(animator().GetFloat("lean"), -1, 1e-4f);
+  hub().Horizontal = 0;
+  Frames(5, 1.0f / 30);  // back at 6 per second
+  EXPECT_NEAR(rider().lean(), 0, 1e-4f);
+}
+
+TEST_F(RiderAnimationTest, MoveAlongStaysWhileTheWeightShiftIsHeld) {
+  hub().Vertical = 0.8992806f;
+  hub().VerticalMassShift = 0.8992806f;
+  Frames(30);
+  hub().Vertical = 0;
+  Frames(30);
+  EXPECT_NEAR(animator().GetFloat("moveAlong"), 0.8992806f, 1e-4f);
+}
+
+TEST_F(RiderAnimationTest, StandingAndReverseLayers) {
+  struct Case {
+    float kmh;
+    bool reverse;
+    float standing;      // layer 3 weight
+    float reverseLayer;  // layer 2 weight
+    float reverseSpeed;  // the "reverseSpeed" parameter
+    float playback;
+  };
+  const Case cases[] = {
+      {3, false, 0.4f, 0, 0, 1},
+      {6, false, 0, 0, 0, 1},
+      {1.5f, true, 0, 1, 0.5f, 0.5f},
+      {4.5f, true, 0, 1, 1.5f, 1},
+  };
+  for (const Case& c : cases) {
+    bike().isReverseOn = c.reverse;
+    Hold(c.kmh, 3);
+    EXPECT_NEAR(animator().GetLayerWeight(biker_logic_mecanim::kStandingLayer), c.standing, 0.05f) << c.kmh;
+    EXPECT_NEAR(animator().GetLayerWeight(biker_logic_mecanim::kReverseLayer), c.reverseLayer, 1e-4f) << c.kmh;
+    EXPECT_NEAR(animator().GetFloat("reverseSpeed"), c.reverseSpeed, 0.02f) << c.kmh;
+    EXPECT_NEAR(animator().speed(), c.playback, 0.02f) << c.kmh;
+  }
+}
+
+TEST_F(RiderAnimationTest, StuntNamesFireTheirTriggers) {
+  rider().PlayA("bannyhope");
+  Frames(1);
+  EXPECT_TRUE(animator().GetCurrentAnimatorStateInfo(0).IsName("bunnyHop"));
+  rider().PlayA("nonsense");
+  Frames(60);
+  EXPECT_TRUE(animator().GetCurrentAnimatorStateInfo(0).IsName("Ride"));
+}
+
+TEST_F(RiderAnimationTest, HandsAndFeetArePinnedToTheirTargets) {
+  Hold(10, 2);
+  EXPECT_EQ(animator().GetIKPositionWeight(AvatarIKGoal::RightHand), 1);
+  EXPECT_EQ(animator().GetIKPosition(AvatarIKGoal::LeftFoot), rider().IK_leftLegTarget->position());
+}
+
+}  // namespace
+}  // namespace mtb

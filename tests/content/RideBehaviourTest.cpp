@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "content/RegisterContent.h"
+#include "content/ride/RideRun.h"
+#include "support/EngineTest.h"
+
+namespace mtb {
+namespace {
+
+class RideBehaviourTest : public test::EngineTest {
+ protected:
+  RideResult Run(RideRequest request) {
+    RegisterAllContent();
+    std::string error;
+    auto result = RunRide(request, error);
+    EXPECT_TRUE(result) << error;
+    return result ? *result : RideResult{};
+  }
+  static RideRequest FullTouchPedal(const char* course, double seconds) {
+    RideRequest r;
+    r.course = course;
+    r.seconds = seconds;
+    r.fields = {{0, "Vertical", 0.8992806f}, {0, "VerticalMassShift", 0.8992806f}};
+    return r;
+  }
+};
+
+TEST_F(RideBehaviourTest, RidesStraightOnTheFlatForAMinuteAtFullTouchPedal) {
+  const RideResult ride = Run(FullTouchPedal("flat", 60));
+  EXPECT_EQ(ride.crashes, 0);
+  EXPECT_GT(ride.topSpeed, 25) << "a believable speed on the flat";
+  EXPECT_LT(ride.topSpeed, 50);
+  EXPECT_GT(ride.distance, 400);
+  for (const RideSample& s : ride.samples) {
+    EXPECT_NEAR(s.position.x, 0, 2.0f) << "keeps a straight line at t=" << s.t;
+    EXPECT_TRUE(s.roll < 15 || s.roll > 345) << "stays upright at t=" << s.t;
+  }
+}
+
+TEST_F(RideBehaviourTest, CrashesIntoTheWallAndRespawnsTwoSecondsLater) {
+  RideRequest request = FullTouchPedal("wall", 60);
+  request.sampleEvery = 0.02;
+  const RideResult ride = Run(request);
+  ASSERT_GE(ride.crashes, 1);
+  ASSERT_GE(ride.respawns, 1);
+  double crashedAt = -1, respawnedAt = -1;
+  for (const RideSample& s : ride.samples) {
+    if (crashedAt < 0 && s.crashed) crashedAt = s.t;
+    if (respawnedAt < 0 && s.respawns > 0) respawnedAt = s.t;
+  }
+  EXPECT_NEAR(respawnedAt - crashedAt, 2.0, 0.05);
+}
+
+TEST_F(RideBehaviourTest, ClimbsTheHills) {
+  const RideResult ride = Run(FullTouchPedal("hills", 90));
+  EXPECT_EQ(ride.crashes, 0);
+  EXPECT_EQ(ride.restarts, 0) << "never stuck on a climb";
+  EXPECT_GT(ride.distance, 500);
+}
+
+}  // namespace
+}  // namespace mtb
