@@ -97,7 +97,9 @@ function(mtb_module_tests)
     target_compile_definitions(test_${name} PRIVATE
       "MTB_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"" "MTB_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
     # Named "<module>.<Suite>.<Test>", so `ctest -R kit` runs one module's tests.
-    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
-      PROPERTIES ENVIRONMENT "MTB_ASSETS_DIR=${MTB_ASSETS_DIR};SDL_AUDIODRIVER=dummy")
+    # Test names start with the module ("bike.", "kit.") so `ctest -R` can pick a module. The
+    # support library points every test at the source tree's assets and SDL's silent audio driver
+    # (tests/support/TestEnvironment.cpp).
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}.")
   endforeach()
 endfunction()
