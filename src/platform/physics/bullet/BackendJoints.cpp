@@ -99,15 +99,19 @@ void PhysicsBackend::BuildJoint(Joint& joint) {
     case Joint::Kind::Character: {
       const auto& character = static_cast<const CharacterJoint&>(joint);
       basis = Basis(ta->TransformDirection(joint.axis_), ta->TransformDirection(character.swingAxis()));
-      // The twist range is centred for Bullet, which limits it symmetrically.
-      const float middle = 0.5f * (character.lowTwistLimit().limit + character.highTwistLimit().limit);
-      basis = basis * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), Radians(middle)));
       break;
     }
   }
   btRigidBody& bodyA = *a->backend_->body;
   btRigidBody& bodyB = b ? *b->backend_->body : btTypedConstraint::getFixedBody();
-  const btTransform worldA(basis, bt::ToBt(anchor));
+  btTransform worldA(basis, bt::ToBt(anchor));
+  if (joint.kind() == Joint::Kind::Character) {
+    // Bullet limits the twist symmetrically about the frames' rest: turn this body's frame to the
+    // middle of the twist range, so the range [low, high] becomes ± half its width.
+    const auto& character = static_cast<const CharacterJoint&>(joint);
+    const float middle = 0.5f * (character.lowTwistLimit().limit + character.highTwistLimit().limit);
+    worldA.setBasis(basis * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), -Radians(middle))));
+  }
   const btTransform worldB(basis, bt::ToBt(connectedAnchor));
   const btTransform frameA = bodyA.getWorldTransform().inverse() * worldA;
   const btTransform frameB = b ? bodyB.getWorldTransform().inverse() * worldB : worldB;

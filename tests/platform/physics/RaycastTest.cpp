@@ -1,0 +1,205 @@
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/math/LayerMask.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsTestScene.h"
+#include "platform/physics/TerrainCollider.h"
+
+namespace mtb::test {
+namespace {
+
+// A column of colliders under a ray from (0, 10, 0) straight down:
+//   y 6…7  a box on the "Ignore Raycast" layer (2)
+//   y 4…5  a trigger box
+//   y 2…3  a box on layer 9
+//   y ≤ 0  the ground
+class RaycastTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    ground = Ground();
+    hidden = StaticBox("Hidden", 6.5f, 2);
+    trigger = StaticBox("Trigger", 4.5f, 0);
+    trigger->SetIsTrigger(true);
+    layered = StaticBox("Layered", 2.5f, 9);
+  }
+
+  BoxCollider* StaticBox(const char* name, float y, int layer) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition({0.0f, y, 0.0f});
+    go->SetLayer(layer);
+    return go->AddComponent<BoxCollider>();
+  }
+
+  static constexpr Vector3 kFrom{0.0f, 10.0f, 0.0f};
+
+  BoxCollider* ground = nullptr;
+  BoxCollider* hidden = nullptr;
+  BoxCollider* trigger = nullptr;
+  BoxCollider* layered = nullptr;
+};
+
+struct RayCase {
+  const char* name;
+  float maxDistance;
+  int layerMask;
+  QueryTriggerInteraction triggers;
+  const char* expected;  // name of the object hit, or "" for none
+  float distance;
+};
+
+class RaycastCaseTest : public RaycastTest, public ::testing::WithParamInterface<RayCase> {};
+
+TEST_P(RaycastCaseTest, HitsTheNearestColliderTheMaskAndTriggerSettingAllow) {
+  const RayCase c = GetParam();
+  RaycastHit hit;
+  const bool found = Physics::Raycast(kFrom, Vector3::down, hit, c.maxDistance, c.layerMask, c.triggers);
+  ASSERT_EQ(found, std::string(c.expected) != "") << c.name;
+  EXPECT_EQ(found, Physics::Raycast(kFrom, Vector3::down, c.maxDistance, c.layerMask, c.triggers));
+  if (!found) return;
+  EXPECT_EQ(hit.collider->gameObject()->name(), c.expected) << c.name;
+  EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.name;
+  EXPECT_NEAR(hit.point.y, 10.0f - c.distance, 1e-4f);
+  EXPECT_TRUE(Vector3::Equals(hit.normal, Vector3::up, 1e-4f));
+  EXPECT_EQ(hit.transform, hit.collider->transform());
+  EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
+constexpr int kAll = Physics::AllLayers;
+constexpr int kDefault = Physics::DefaultRaycastLayers;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RaycastCaseTest,
+    ::testing::Values(
+        RayCase{"defaults skip Ignore Raycast, hit triggers", Mathf::Infinity, kDefault,
+                QueryTriggerInteraction::UseGlobal, "Trigger", 5.0f},
+        RayCase{"all layers", Mathf::Infinity, kAll, QueryTriggerInteraction::UseGlobal, "Hidden", 3.0f},
+        RayCase{"triggers ignored", Mathf::Infinity, kDefault, QueryTriggerInteraction::Ignore, "Layered", 7.0f},
+        RayCase{"layer 0 only", Mathf::Infinity, 1, QueryTriggerInteraction::Ignore, "Ground", 10.0f},
+        RayCase{"layer 9 only", 100.0f, 1 << 9, QueryTriggerInteraction::Collide, "Layered", 7.0f},
+        RayCase{"too short", 2.9f, kAll, QueryTriggerInteraction::Collide, "", 0.0f},
+        RayCase{"just long enough", 3.01f, kAll, QueryTriggerInteraction::Collide, "Hidden", 3.0f},
+        RayCase{"empty mask", Mathf::Infinity, 0, QueryTriggerInteraction::Collide, "", 0.0f}),
+    [](const ::testing::TestParamInfo<RayCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(RaycastTest, GlobalTriggerSettingDecidesForUseGlobal) {
+  Physics::SetQueriesHitTriggers(false);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(kFrom, Vector3::down, hit));
+  EXPECT_EQ(hit.collider, layered);
+  ASSERT_TRUE(Physics::Raycast(kFrom, Vector3::down, hit, Mathf::Infinity, kDefault, QueryTriggerInteraction::Collide));
+  EXPECT_EQ(hit.collider, trigger);
+}
+
+TEST_F(RaycastTest, RaycastAllReturnsEveryHitNearestFirst) {
+  const auto hits = Physics::RaycastAll(kFrom, {0.0f, -3.0f, 0.0f}, 50.0f, kAll, QueryTriggerInteraction::Collide);
+  ASSERT_EQ(hits.size(), 4u);
+  const Collider* order[] = {hidden, trigger, layered, ground};
+  const float distances[] = {3.0f, 5.0f, 7.0f, 10.0f};
+  for (size_t i = 0; i < hits.size(); ++i) {
+    EXPECT_EQ(hits[i].collider, order[i]);
+    EXPECT_NEAR(hits[i].distance, distances[i], 1e-4f);
+  }
+  EXPECT_EQ(Physics::RaycastAll(kFrom, Vector3::down, 8.0f).size(), 2u);  // trigger and layered
+}
+
+TEST_F(RaycastTest, ABodysChildColliderReportsItsBody) {
+  GameObject* root = GameObject::Create("Cart");
+  root->transform()->SetPosition({10.0f, 5.0f, 0.0f});
+  auto* body = root->AddComponent<Rigidbody>();
+  body->SetUseGravity(false);
+  GameObject* part = GameObject::Create("Part", root->transform());
+  part->transform()->SetLocalPosition({0.0f, -1.0f, 0.0f});
+  auto* box = part->AddComponent<BoxCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({10.0f, 10.0f, 0.0f}, Vector3::down, hit));
+  EXPECT_EQ(hit.collider, box);
+  EXPECT_EQ(hit.rigidbody, body);
+  EXPECT_EQ(hit.transform, root->transform());
+  EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
+}
+
+TEST_F(RaycastTest, ARayStartingInsideAColliderDoesNotHitIt) {
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.0f, 2.5f, 0.0f}, Vector3::down, hit));
+  EXPECT_EQ(hit.collider, ground);
+}
+
+TEST_F(RaycastTest, ZeroOrNonFiniteRaysHitNothing) {
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast(kFrom, Vector3::zero, hit));
+  EXPECT_FALSE(Physics::Raycast({std::nanf(""), 0.0f, 0.0f}, Vector3::down, hit));
+  EXPECT_FALSE(Physics::Raycast(kFrom, Vector3::down, hit, std::nanf("")));
+  EXPECT_FALSE(Physics::Raycast(kFrom, Vector3::down, hit, -1.0f));
+  EXPECT_TRUE(Physics::RaycastAll(kFrom, {0.0f, std::numeric_limits<float>::infinity(), 0.0f}).empty());
+}
+
+TEST_F(RaycastTest, DisabledAndInactiveCollidersAreNotHit) {
+  trigger->SetEnabled(false);
+  layered->gameObject()->SetActive(false);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(kFrom, Vector3::down, hit));
+  EXPECT_EQ(hit.collider, ground);
+  trigger->SetEnabled(true);
+  ASSERT_TRUE(Physics::Raycast(kFrom, Vector3::down, hit));
+  EXPECT_EQ(hit.collider, trigger);
+}
+
+using GroundShapesTest = PhysicsTest;
+
+TEST_F(GroundShapesTest, RaysOntoATerrainFindItsHeightField) {
+  HeightField field;
+  field.columns = 9;
+  field.rows = 7;
+  field.cellSizeX = 2.0f;
+  field.cellSizeZ = 3.0f;
+  for (int z = 0; z < field.rows; ++z)
+    for (int x = 0; x < field.columns; ++x) field.heights.push_back(std::sin(x * 0.7f) * 2.0f + z * 0.5f);
+  GameObject* go = GameObject::Create("Terrain");
+  go->transform()->SetPosition({-5.0f, 1.0f, 4.0f});
+  auto* terrain = go->AddComponent<TerrainCollider>();
+  ASSERT_TRUE(terrain->SetHeightField(field));
+  for (const Vector2& local : {Vector2{0.1f, 0.1f}, Vector2{3.3f, 7.9f}, Vector2{7.7f, 4.2f}, Vector2{15.9f, 17.9f},
+                               Vector2{10.0f, 9.0f}, Vector2{5.0f, 13.4f}}) {
+    RaycastHit hit;
+    const Vector3 above{-5.0f + local.x, 50.0f, 4.0f + local.y};
+    ASSERT_TRUE(Physics::Raycast(above, Vector3::down, hit)) << local.x << ", " << local.y;
+    EXPECT_EQ(hit.collider, terrain);
+    EXPECT_NEAR(hit.point.y, 1.0f + field.HeightAt(local.x, local.y), 1e-3f) << local.x << ", " << local.y;
+    EXPECT_GT(hit.normal.y, 0.0f);
+  }
+  // Outside the grid there is no ground.
+  EXPECT_FALSE(Physics::Raycast({-6.0f, 50.0f, 5.0f}, Vector3::down));
+}
+
+TEST_F(GroundShapesTest, ABadHeightFieldIsRefusedAndTheOldOneKept) {
+  GameObject* go = GameObject::Create("Terrain");
+  auto* terrain = go->AddComponent<TerrainCollider>();
+  HeightField good{2, 2, 10.0f, 10.0f, {0.0f, 0.0f, 0.0f, 0.0f}};
+  ASSERT_TRUE(terrain->SetHeightField(good));
+  HeightField shortOne{3, 3, 1.0f, 1.0f, {0.0f, 1.0f}};
+  HeightField broken{2, 2, 1.0f, 1.0f, {0.0f, std::nanf(""), 0.0f, 0.0f}};
+  EXPECT_FALSE(terrain->SetHeightField(shortOne));
+  EXPECT_FALSE(terrain->SetHeightField(broken));
+  EXPECT_EQ(Log::CountContaining("TerrainCollider height field"), 2u);
+  EXPECT_EQ(terrain->heightField().columns, 2);
+  EXPECT_TRUE(Physics::Raycast({5.0f, 5.0f, 5.0f}, Vector3::down));
+}
+
+TEST_F(GroundShapesTest, TriangleMeshIsSolidGroundAndRefusesBadIndices) {
+  GameObject* go = GameObject::Create("Ramp");
+  auto* mesh = go->AddComponent<MeshCollider>();
+  // A ramp rising 1 m over 4 m along z.
+  ASSERT_TRUE(mesh->SetMesh({{-2, 0, 0}, {2, 0, 0}, {2, 1, 4}, {-2, 1, 4}}, {0, 2, 1, 0, 3, 2}));
+  EXPECT_FALSE(mesh->SetMesh({{0, 0, 0}}, {0, 1, 2}));
+  EXPECT_FALSE(mesh->SetMesh({{0, 0, 0}, {1, 0, 0}}, {0, 1}));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.0f, 5.0f, 2.0f}, Vector3::down, hit));
+  EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+  Rigidbody* ball = Box({0.0f, 2.0f, 2.0f}, {0.3f, 0.3f, 0.3f});
+  Steps(30);
+  EXPECT_GT(ball->transform()->position().y, 0.5f);  // landed on the ramp, did not fall through
+}
+
+}  // namespace
+}  // namespace mtb::test
