@@ -22,7 +22,7 @@ struct BikeTuning {
   float bodyFriction = 0.4f;
   // kg·m² about the centre of mass (x pitch, y yaw, z roll). Bike and rider turn about a centre of
   // mass set low for stability, so the tensor is taken about that point rather than the body box.
-  Vector3 inertiaTensor{60, 30, 60};
+  Vector3 inertiaTensor{35, 30, 60};
 
   // Wheels.
   float wheelRadius = 0.35f;              // metres (27.5 inch)
