@@ -26,7 +26,7 @@ const std::vector<CommandSpec>& AllCommands() {
        "show the save file (path, level, coins, riders, counters, volumes; loaded, created or reset), or reset it to a fresh one",
        {{"json", ""}}, 1, 1, RunSave},
       {"script", "FILE|-",
-       "run a scene script headless (scene, wait, frames, click, key, answer, expect-text, expect-active, "
+       "run a scene script headless (scene, wait, frames, click, key, answer, expect-dialogue, expect-text, expect-active, "
        "expect-interactable, expect-log, print, dump); exit 1 at the first failure, 2 on a syntax error",
        {}, 1, 1, RunScript},
   };

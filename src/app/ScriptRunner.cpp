@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/sdk/NativeServices.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
 
@@ -163,9 +164,10 @@ std::optional<std::string> ScriptRunner::ParseLine(std::string_view line, int li
       command.number = *seconds;
       command.hasNumber = true;
     }
-  } else if (name == "answer" || name == "expect-log") {
-    if (args < 1) return usage(name == "answer" ? "answer CAPTION" : "expect-log TEXT");
-    command.op = name == "answer" ? Op::Answer : Op::ExpectLog;
+  } else if (name == "answer" || name == "expect-log" || name == "expect-dialogue") {
+    if (args < 1)
+      return usage(name == "answer" ? "answer CAPTION" : name == "expect-log" ? "expect-log TEXT" : "expect-dialogue TITLE");
+    command.op = name == "answer" ? Op::Answer : name == "expect-log" ? Op::ExpectLog : Op::ExpectDialogue;
     command.path = Rest(words, 1);
   } else if (name == "expect-text") {
     if (args < 2) return usage("expect-text PATH TEXT");
@@ -253,8 +255,22 @@ std::string ScriptRunner::RunCommand(const Command& c) {
       else input.Tap(c.key);
       return {};
     }
-    case Op::Answer:
-      return "answer: there is no native dialogue to answer (the game shows none yet)";
+    case Op::Answer: {
+      std::string error;
+      if (!NativeServices::AnswerDialogue(c.path, &error)) return "answer: " + error;
+      Frame();
+      return {};
+    }
+    case Op::ExpectDialogue: {
+      const std::vector<NativeDialogue> open = NativeServices::OpenDialogues();
+      const std::string front = open.empty() ? "none" : open.back().title;
+      if (front != c.path) {
+        if (open.empty()) return "expect-dialogue: expected " + Quoted(c.path) + " but no native dialogue is open";
+        return "expect-dialogue: expected " + Quoted(c.path) + " but the front dialogue is " + Quoted(front) +
+               " (" + Quoted(open.back().message) + ")";
+      }
+      return {};
+    }
     case Op::ExpectText: {
       if (auto missing = find(object); !missing.empty()) return missing;
       const std::string* text = SceneInspector::TextOf(object);

@@ -18,7 +18,10 @@ namespace mtb::app {
 //   click PATH                 pointer down, up and click on that object's control, then a frame
 //   key KEY [SECONDS]          press KEY at the next frame, for SECONDS of game time (one frame
 //                              without); the script goes on at once, so keys can overlap
-//   answer CAPTION             press a button of the open native dialogue
+//   answer CAPTION             press the button CAPTION of the front native dialogue (alert,
+//                              share sheet), then a frame
+//   expect-dialogue TITLE      the front native dialogue has the title TITLE ("none": no dialogue
+//                              is open)
 //   expect-text PATH TEXT      the object's text is exactly TEXT
 //   expect-active PATH true|false
 //   expect-interactable PATH true|false
@@ -27,7 +30,7 @@ namespace mtb::app {
 //   dump                       the scene tree as JSON on standard output
 //
 // PATH is an object name or a slash path from a root ("Canvas/Menu/Play"). Words are separated
-// by spaces; a word in double quotes may hold spaces (\" and \\ inside). TEXT and CAPTION are the
+// by spaces; a word in double quotes may hold spaces (\" and \\ inside). TEXT, TITLE and CAPTION are the
 // rest of the line, words joined by one space, or one quoted word to keep spacing exactly. A `#`
 // at the start of a word outside quotes begins a comment.
 class ScriptRunner {
@@ -49,7 +52,7 @@ class ScriptRunner {
   size_t commandCount() const { return commands_.size(); }
 
  private:
-  enum class Op { Scene, Wait, Frames, Click, Key, Answer, ExpectText, ExpectActive, ExpectInteractable, ExpectLog, Print, Dump };
+  enum class Op { Scene, Wait, Frames, Click, Key, Answer, ExpectDialogue, ExpectText, ExpectActive, ExpectInteractable, ExpectLog, Print, Dump };
   struct Command {
     Op op;
     int line;

@@ -141,7 +141,8 @@ TEST_F(ScriptCommandTest, TheFirstFailureStopsTheScriptWithItsLine) {
       {"scene ScriptTestMenu\nclick Hidden", "script.mtb:2: click: 'Hidden' cannot be clicked"},
       {"scene Nowhere", "script.mtb:1: scene: no scene named 'Nowhere'"},
       {"expect-log never said", "script.mtb:1: expect-log: no log line containing \"never said\""},
-      {"answer OK", "script.mtb:1: answer: there is no native dialogue"},
+      {"answer OK", "script.mtb:1: answer: no native dialogue is open"},
+      {"expect-dialogue Purchase Failed", "script.mtb:1: expect-dialogue: expected \"Purchase Failed\" but no native dialogue is open"},
       {"scene ScriptTestFrozen\nwait 1", "script.mtb:2: wait: the game's time scale is 0"},
   };
   for (const Case& c : cases) {

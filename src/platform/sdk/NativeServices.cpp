@@ -12,11 +12,22 @@ namespace {
 constexpr size_t kMaxUrlLength = 4096;
 constexpr std::string_view kAllowedSchemes[] = {"http://", "https://", "market://", "itms-apps://"};
 
+void ClearEvents() {
+  NativeServices::OnDidFinishRegisteringForRemoteNotifications.Clear();
+  NativeServices::OnLaunchedWithLocalNotification.Clear();
+  NativeServices::OnLaunchedWithRemoteNotification.Clear();
+  NativeServices::OnReceivedLocalNotification.Clear();
+  NativeServices::OnReceivedRemoteNotification.Clear();
+}
+
 std::unique_ptr<NativeServicesBackend>& Installed() {
   static std::unique_ptr<NativeServicesBackend> backend;
   static const bool registered = [] {
     // A fresh run starts with a fresh recording, so no test sees another's requests.
-    Engine::AddResetHook([] { backend = std::make_unique<HeadlessNativeServices>(); });
+    Engine::AddResetHook([] {
+      backend = std::make_unique<HeadlessNativeServices>();
+      ClearEvents();
+    });
     return true;
   }();
   (void)registered;
@@ -32,6 +43,48 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }
 
 }  // namespace
+
+bool NativeServices::ShowAlert(std::string title, std::string message, std::string button) {
+  return ShowAlert(std::move(title), std::move(message), std::vector<std::string>{std::move(button)}, {});
+}
+
+bool NativeServices::ShowAlert(std::string title, std::string message, std::vector<std::string> buttons,
+                               DialogueCompletion completion) {
+  if (buttons.empty()) {
+    Log::Warning("The alert '" + title + "' is not shown: it has no button to close it");
+    return false;
+  }
+  for (const std::string& caption : buttons)
+    if (caption.empty()) {
+      Log::Warning("The alert '" + title + "' is not shown: one of its buttons has no caption");
+      return false;
+    }
+  NativeDialogue dialogue;
+  dialogue.id = NativeDialogue::NextId();
+  dialogue.kind = NativeDialogue::Kind::Alert;
+  dialogue.title = std::move(title);
+  dialogue.message = std::move(message);
+  dialogue.buttons = std::move(buttons);
+  dialogue.completion = std::move(completion);
+  Installed()->ShowDialogue(std::move(dialogue));
+  return true;
+}
+
+bool NativeServices::ShowShareSheet(ShareRequest request, std::function<void(bool shared)> completion) {
+  if (request.text.empty() && request.url.empty()) {
+    Log::Warning("The share sheet is not shown: there is nothing to share");
+    return false;
+  }
+  if (!request.url.empty() && !IsOpenableURL(request.url)) {
+    Log::Warning("The share sheet is not shown: '" + request.url.substr(0, 200) +
+                 "' is not a web or store address");
+    return false;
+  }
+  Installed()->ShowShareSheet(request, std::move(completion));
+  return true;
+}
+
+void NativeServices::RequestReview() { Installed()->RequestReview(); }
 
 bool NativeServices::IsOpenableURL(std::string_view url) {
   if (url.empty() || url.size() > kMaxUrlLength) return false;
@@ -53,6 +106,27 @@ bool NativeServices::OpenURL(std::string_view url) {
   }
   Installed()->OpenURL(std::string(url));
   return true;
+}
+
+void NativeServices::CancelAllLocalNotifications() { Installed()->CancelAllLocalNotifications(); }
+void NativeServices::ClearNotifications() { Installed()->ClearNotifications(); }
+void NativeServices::RegisterForNotifications(NotificationType types) { Installed()->RegisterForNotifications(types); }
+
+std::string NativeServices::ScheduleLocalNotification(const LocalNotification& notification) {
+  if (notification.alertBody.empty()) {
+    Log::Warning("A local notification without a message is not scheduled");
+    return {};
+  }
+  return Installed()->ScheduleLocalNotification(notification);
+}
+
+std::vector<NativeDialogue> NativeServices::OpenDialogues() { return Installed()->OpenDialogues(); }
+
+bool NativeServices::AnswerDialogue(const std::string& caption, std::string* error) {
+  std::string why;
+  const bool answered = Installed()->AnswerDialogue(caption, why);
+  if (error) *error = why;
+  return answered;
 }
 
 NativeServicesBackend& NativeServices::Backend() { return *Installed(); }
