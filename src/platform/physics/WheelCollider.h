@@ -46,7 +46,7 @@ class WheelCollider final : public Collider {
   void SetSuspensionDistance(float metres);  // 0 or more
   float forceAppPointDistance() const { return forceAppPointDistance_; }
   void SetForceAppPointDistance(float metres);
-  // Wheel centre offset in the object's local space, metres.
+  // Wheel centre offset along the object's axes, metres (the object's scale does not apply).
   const Vector3& center() const { return center_; }
   void SetCenter(const Vector3& local);
   const JointSpring& suspensionSpring() const { return suspensionSpring_; }

@@ -44,6 +44,18 @@ float PeakValue(const WheelFrictionCurve& curve) {
 void SprungMasses(float bodyMass, std::span<const Vector3> positions, std::span<float> shares) {
   const size_t n = std::min(positions.size(), shares.size());
   if (n == 0) return;
+  if (n == 2) {
+    // Two wheels (a bike): balance along the line through them.
+    const float dx = positions[1].x - positions[0].x, dz = positions[1].z - positions[0].z;
+    const float length2 = dx * dx + dz * dz;
+    if (length2 > 1e-12f) {
+      // Where the centre of mass (the origin) lies along the line, 0 at wheel 0 and 1 at wheel 1.
+      const float along = std::clamp(-(positions[0].x * dx + positions[0].z * dz) / length2, 0.0f, 1.0f);
+      shares[0] = bodyMass * (1.0f - along);
+      shares[1] = bodyMass * along;
+      return;
+    }
+  }
   const double even = static_cast<double>(bodyMass) / static_cast<double>(n);
   // The most even shares m (least squares about bodyMass / n) with Σm = M, Σm·x = 0 and Σm·z = 0:
   // m = even + Aᵀλ, where A has the rows 1, x and z and (A Aᵀ) λ = −A·even.
@@ -113,7 +125,8 @@ Vector3 BodyState::PointVelocity(const Vector3& worldPoint) const {
 
 namespace {
 Vector3 InverseInertiaTimes(const BodyState& body, const Vector3& v) {
-  return body.rotation * Multiply(body.inverseInertia, Quaternion::Inverse(body.rotation) * v);
+  return {Vector3::Dot(body.inverseInertia[0], v), Vector3::Dot(body.inverseInertia[1], v),
+          Vector3::Dot(body.inverseInertia[2], v)};
 }
 }  // namespace
 
@@ -146,22 +159,64 @@ float SpinInTheAir(float spin, float motorTorque, float brakeTorque, float spinD
   return spin > 0.0f ? spin - brake : spin + brake;
 }
 
+namespace {
+
+// One direction of one tyre against the body: how the body's velocity reads along it and how an
+// impulse along it changes that velocity, worked out once per solve.
+struct Row {
+  Vector3 direction;
+  Vector3 arm;         // lever × direction: reads the turn, and is what a unit impulse turns by
+  Vector3 linear;      // velocity change per unit impulse
+  Vector3 angular;     // angular velocity change per unit impulse
+  float inverseMass;   // velocity change along the row per unit impulse
+  float soft;          // compliance, (m/s) per N·s
+  float cap;           // largest accumulated impulse, N·s
+  float gain;          // 1 / (inverseMass + soft)
+  bool on;
+
+  Row() = default;  // left unset: the solver fills every row it uses
+  Row(const BodyState& body, const Vector3& point, const Vector3& dir)
+      : direction(dir), arm(Vector3::Cross(point - body.centerOfMass, dir)), soft(0.0f), cap(0.0f), gain(0.0f), on(false) {
+    linear = Vector3::Scale(dir, body.linearFactor) * body.inverseMass;
+    angular = Vector3::Scale(InverseInertiaTimes(body, arm), body.angularFactor);
+    inverseMass = Vector3::Dot(linear, dir) + Vector3::Dot(angular, arm);
+  }
+  float Speed(const BodyState& body) const {
+    return Vector3::Dot(body.velocity, direction) + Vector3::Dot(body.angularVelocity, arm);
+  }
+  void Apply(BodyState& body, float impulse) const {
+    body.velocity += linear * impulse;
+    body.angularVelocity += angular * impulse;
+  }
+};
+
+}  // namespace
+
 void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations) {
   if (!(dt > 0.0f)) return;
-  struct Row {
-    float softForward, softSideways;  // compliance of each row, (m/s) per N·s
-    float capForward, capSideways, capBrake;  // largest accumulated impulses
-    float kForward, kSideways;                // inverse effective masses
-    bool forwardOn, sidewaysOn;
+  struct Rows {
+    Row forward, sideways;
+    bool locked;  // held by its brake for the whole step
+    float capBrake;
     float brakeImpulse;
+    float groundForward, groundSideways;  // the ground's own speed along each row
   };
-  std::vector<Row> rows(tyres.size());
-  for (size_t i = 0; i < tyres.size(); ++i) {
-    Tyre& t = tyres[i];
-    Row& row = rows[i];
-    const Vector3 v = body.PointVelocity(t.point) - t.groundVelocity;
-    const float vx = Vector3::Dot(v, t.forward);
-    const float vy = Vector3::Dot(v, t.sideways);
+  // A body has a handful of wheels: keep their rows on the stack unless it has many.
+  constexpr size_t kOnStack = 8;
+  Rows local[kOnStack];
+  std::vector<Rows> many;
+  Rows* rows = local;
+  if (tyres.size() > kOnStack) {
+    many.resize(tyres.size());
+    rows = many.data();
+  }
+  for (size_t index = 0; index < tyres.size(); ++index) {
+    Tyre& t = tyres[index];
+    Rows r{Row(body, t.point, t.forward), Row(body, t.point, t.sideways), false,
+           std::max(0.0f, t.brakeTorque) * dt, 0.0f, Vector3::Dot(t.groundVelocity, t.forward),
+           Vector3::Dot(t.groundVelocity, t.sideways)};
+    const float vx = r.forward.Speed(body) - r.groundForward;
+    const float vy = r.sideways.Speed(body) - r.groundSideways;
     const float surface = t.spin * t.radius;
     t.forwardSlip = ForwardSlip(vx, surface);
     t.sidewaysSlip = SidewaysSlip(vy, vx);
@@ -171,51 +226,63 @@ void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations
     const float sidewaysReference = std::max(std::fabs(vx), kMinSlipSpeed);
     const float gForward = Conductance(t.forwardFriction, t.forwardSlip, vx - surface, forwardReference) * load;
     const float gSideways = Conductance(t.sidewaysFriction, t.sidewaysSlip, vy, sidewaysReference) * load;
-    row.forwardOn = gForward > 0.0f;
-    row.sidewaysOn = gSideways > 0.0f;
-    row.softForward = row.forwardOn ? 1.0f / (gForward * dt) : 0.0f;
-    row.softSideways = row.sidewaysOn ? 1.0f / (gSideways * dt) : 0.0f;
-    row.capForward = PeakValue(t.forwardFriction) * load * dt;
-    row.capSideways = PeakValue(t.sidewaysFriction) * load * dt;
-    row.capBrake = std::max(0.0f, t.brakeTorque) * dt;
-    row.kForward = body.InverseEffectiveMass(t.point, t.forward) + t.radius * t.radius * t.inverseSpinInertia;
-    row.kSideways = body.InverseEffectiveMass(t.point, t.sideways);
-    row.brakeImpulse = 0.0f;
+    r.forward.on = gForward > 0.0f;
+    r.sideways.on = gSideways > 0.0f;
+    r.forward.soft = r.forward.on ? 1.0f / (gForward * dt) : 0.0f;
+    r.sideways.soft = r.sideways.on ? 1.0f / (gSideways * dt) : 0.0f;
+    r.forward.cap = PeakValue(t.forwardFriction) * load * dt;
+    r.sideways.cap = PeakValue(t.sidewaysFriction) * load * dt;
+    // The forward row also turns the wheel: its impulse acts on the spin through the radius.
+    r.forward.inverseMass += t.radius * t.radius * t.inverseSpinInertia;
+    r.forward.gain = r.forward.on ? 1.0f / (r.forward.inverseMass + r.forward.soft) : 0.0f;
+    r.sideways.gain = r.sideways.on ? 1.0f / (r.sideways.inverseMass + r.sideways.soft) : 0.0f;
+    rows[index] = r;
   }
   // The slips above are the tyre's state; now this step's own torques act on the spin.
-  for (Tyre& t : tyres) {
+  for (size_t i = 0; i < tyres.size(); ++i) {
+    Tyre& t = tyres[i];
+    Rows& r = rows[i];
     t.spin += t.motorTorque * dt * t.inverseSpinInertia;
     t.spin /= 1.0f + std::max(0.0f, t.spinDamping) * dt * t.inverseSpinInertia;
+    // A brake stronger than anything the ground and the spin can put against it locks the wheel:
+    // the tyre then works against the body alone.
+    if (t.inverseSpinInertia > 0.0f &&
+        r.capBrake >= r.forward.cap * t.radius + std::fabs(t.spin) / t.inverseSpinInertia) {
+      t.spin = 0.0f;
+      r.capBrake = 0.0f;
+      r.forward.inverseMass -= t.radius * t.radius * t.inverseSpinInertia;
+      r.forward.gain = r.forward.on ? 1.0f / (r.forward.inverseMass + r.forward.soft) : 0.0f;
+      r.locked = true;
+    }
   }
   for (int iteration = 0; iteration < iterations; ++iteration) {
     for (size_t i = 0; i < tyres.size(); ++i) {
       Tyre& t = tyres[i];
-      Row& row = rows[i];
-      if (row.sidewaysOn) {
-        const float slipSpeed = Vector3::Dot(body.PointVelocity(t.point) - t.groundVelocity, t.sideways);
+      Rows& r = rows[i];
+      if (r.sideways.on) {
+        const float slipSpeed = r.sideways.Speed(body) - r.groundSideways;
         const float total = std::clamp(
-            t.sidewaysImpulse - (slipSpeed + row.softSideways * t.sidewaysImpulse) / (row.kSideways + row.softSideways),
-            -row.capSideways, row.capSideways);
-        body.ApplyImpulse(t.sideways * (total - t.sidewaysImpulse), t.point);
+            t.sidewaysImpulse - (slipSpeed + r.sideways.soft * t.sidewaysImpulse) * r.sideways.gain,
+            -r.sideways.cap, r.sideways.cap);
+        r.sideways.Apply(body, total - t.sidewaysImpulse);
         t.sidewaysImpulse = total;
       }
-      if (row.forwardOn) {
-        const float slipSpeed =
-            Vector3::Dot(body.PointVelocity(t.point) - t.groundVelocity, t.forward) - t.spin * t.radius;
+      if (r.forward.on) {
+        const float slipSpeed = r.forward.Speed(body) - r.groundForward - t.spin * t.radius;
         const float total = std::clamp(
-            t.forwardImpulse - (slipSpeed + row.softForward * t.forwardImpulse) / (row.kForward + row.softForward),
-            -row.capForward, row.capForward);
+            t.forwardImpulse - (slipSpeed + r.forward.soft * t.forwardImpulse) * r.forward.gain,
+            -r.forward.cap, r.forward.cap);
         const float delta = total - t.forwardImpulse;
-        body.ApplyImpulse(t.forward * delta, t.point);
-        t.spin -= delta * t.radius * t.inverseSpinInertia;  // the ground's push turns the wheel back
+        r.forward.Apply(body, delta);
+        if (!r.locked) t.spin -= delta * t.radius * t.inverseSpinInertia;  // the ground's push turns the wheel back
         t.forwardImpulse = total;
       }
-      if (row.capBrake > 0.0f && t.inverseSpinInertia > 0.0f) {
-        const float wanted = row.brakeImpulse - t.spin / t.inverseSpinInertia;
-        const float total = std::clamp(wanted, -row.capBrake, row.capBrake);
+      if (r.capBrake > 0.0f && t.inverseSpinInertia > 0.0f) {
+        const float wanted = r.brakeImpulse - t.spin / t.inverseSpinInertia;
+        const float total = std::clamp(wanted, -r.capBrake, r.capBrake);
         // A brake that holds stops the wheel exactly.
-        t.spin = total == wanted ? 0.0f : t.spin + (total - row.brakeImpulse) * t.inverseSpinInertia;
-        row.brakeImpulse = total;
+        t.spin = total == wanted ? 0.0f : t.spin + (total - r.brakeImpulse) * t.inverseSpinInertia;
+        r.brakeImpulse = total;
       }
     }
   }

@@ -4,7 +4,6 @@
 // the rays, feeds these functions and applies what they return.
 #include <span>
 
-#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/JointSpring.h"
 #include "platform/physics/WheelFrictionCurve.h"
@@ -38,8 +37,7 @@ struct BodyState {
   Vector3 angularVelocity;  // rad/s
   Vector3 centerOfMass;     // world
   float inverseMass = 0.0f;
-  Vector3 inverseInertia;   // diagonal, in the body axes given by rotation
-  Quaternion rotation;
+  Vector3 inverseInertia[3];  // rows of the inverse inertia tensor in world axes, 1 / (kg·m²)
   Vector3 linearFactor = Vector3::one;   // per world axis, 0 where the body is frozen
   Vector3 angularFactor = Vector3::one;
 
@@ -86,6 +84,6 @@ float SpinInTheAir(float spin, float motorTorque, float brakeTorque, float spinD
 // it within its torque, and all tyres of the body are solved together against the body's response.
 // body is changed as the impulses would change it; the tyres' impulses are what the backend must
 // apply.
-void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations = 8);
+void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations = 2);
 
 }  // namespace mtb::wheel

@@ -276,6 +276,7 @@ void PhysicsBackend::Teleport(Rigidbody::Backend& b, const bt::Pose& pose) {
   const btTransform t = pose.ToBt() * btTransform(btQuaternion::getIdentity(), bt::ToBt(b.appliedCenterOfMass));
   b.body->setWorldTransform(t);
   b.body->setInterpolationWorldTransform(t);
+  b.body->updateInertiaTensor();
   world_->updateSingleAabb(b.body.get());
   b.body->activate(true);
   b.previousPose = b.currentPose = pose;

@@ -77,7 +77,7 @@ std::vector<RaycastHit> PhysicsBackend::RaycastAll(const Vector3& origin, const 
   filter.layerMask = layerMask;
   filter.hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_
                                                                        : triggers == QueryTriggerInteraction::Collide;
-  AllRays callback(filter);
+  AllRays callback(ray.from, ray.to, filter);
   world_->rayTest(ray.from, ray.to, callback);
   hits.reserve(callback.hits.size());
   for (const AllRays::Hit& h : callback.hits) {

@@ -86,6 +86,10 @@ struct Rigidbody::Backend {
   Vector3 pendingVelocityChange = Vector3::zero;         // instant modes, applied as the step begins
   Vector3 pendingAngularVelocityChange = Vector3::zero;
   int depth = 0;  // in the transform hierarchy, so parents are written before children
+  // The wheels' shares of the mass, kept until the wheels, the centre of mass or the mass move.
+  std::vector<Vector3> sprungPositions;
+  std::vector<float> sprungShares;
+  float sprungForMass = -1.0f;
 };
 
 struct Joint::Backend {

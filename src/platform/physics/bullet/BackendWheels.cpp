@@ -14,9 +14,10 @@ namespace mtb {
 namespace {
 
 struct WheelFrame {
-  Vector3 origin;  // ray origin, world
-  Vector3 up;      // suspension axis, world
-  Quaternion rotation;
+  Vector3 origin;   // ray origin, world
+  Vector3 up;       // suspension axis, world
+  Vector3 forward;  // the wheel object's axes, world
+  Vector3 right;
   Vector3 relativeOrigin;  // origin in the body object's frame
 };
 
@@ -43,37 +44,49 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
   }
 
   const size_t count = b.wheels.size();
-  const bt::Pose bodyPose = ObjectPose(b);
-  const Transform* bodyTransform = rb.transform();
-  const bt::Pose shownBody{bodyTransform->position(), bodyTransform->rotation()};
-  const Quaternion shownInverse = Quaternion::Inverse(shownBody.rotation);
+  const btTransform& bodyFrame = body.getWorldTransform();
+  const btMatrix3x3& basis = bodyFrame.getBasis();
+  const btVector3 objectOrigin = bodyFrame.getOrigin() - basis * bt::ToBt(b.appliedCenterOfMass);
   const Vector3 centerOfMass = bt::ToVec(body.getCenterOfMassPosition());
 
-  std::vector<WheelFrame> frames(count);
-  std::vector<Vector3> positions(count);
-  std::vector<float> sprung(count);
+  // Scratch kept between calls: the step allocates nothing.
+  static std::vector<WheelFrame> frames;
+  static std::vector<Vector3> positions;
+  static std::vector<wheel::Tyre> tyres;
+  static std::vector<size_t> tyreWheel;
+  static std::vector<Vector3> tyreHitPoints;
+  static std::vector<btRigidBody*> tyreGround;
+  frames.resize(count);
+  positions.resize(count);
+  tyres.clear();
+  tyreWheel.clear();
+  tyreHitPoints.clear();
+  tyreGround.clear();
+
   for (size_t i = 0; i < count; ++i) {
     const WheelCollider& wheel = *b.wheels[i];
-    const Transform* t = wheel.transform();
-    // Relative to the body's object from the transforms (right whether or not they show an
-    // interpolated pose), then placed on the body's physics pose.
-    const Vector3 relative = shownInverse * (t->TransformPoint(wheel.center()) - shownBody.position);
-    const Quaternion relativeRotation = shownInverse * t->rotation();
+    // The wheel's object relative to the body's object (kept by the collider bookkeeping), placed
+    // on the body's physics pose.
+    const bt::Pose& local = wheel.backend_->localPose;
     WheelFrame& f = frames[i];
-    f.relativeOrigin = relative;
-    f.origin = bodyPose.TransformPoint(relative);
-    f.rotation = (bodyPose.rotation * relativeRotation).normalized();
-    f.up = f.rotation * Vector3::up;
-    positions[i] = relative - b.appliedCenterOfMass;
+    f.relativeOrigin = local.TransformPoint(wheel.center_);
+    f.origin = bt::ToVec(objectOrigin + basis * bt::ToBt(f.relativeOrigin));
+    const btMatrix3x3 axes = basis * btMatrix3x3(bt::ToBt(local.rotation));
+    f.right = bt::ToVec(axes.getColumn(0));
+    f.up = bt::ToVec(axes.getColumn(1));
+    f.forward = bt::ToVec(axes.getColumn(2));
+    positions[i] = f.relativeOrigin - b.appliedCenterOfMass;
   }
-  wheel::SprungMasses(rb.mass_, positions, sprung);
+  // The shares change only when the wheels, the centre of mass or the mass do.
+  if (positions != b.sprungPositions || rb.mass_ != b.sprungForMass) {
+    b.sprungPositions = positions;
+    b.sprungForMass = rb.mass_;
+    b.sprungShares.resize(count);
+    wheel::SprungMasses(rb.mass_, positions, b.sprungShares);
+  }
+  const std::vector<float>& sprung = b.sprungShares;
 
   const float gravityAlong = rb.useGravity_ ? 1.0f : 0.0f;
-  std::vector<wheel::Tyre> tyres;
-  std::vector<size_t> tyreWheel;
-  std::vector<Vector3> tyreHitPoints;
-  std::vector<btRigidBody*> tyreGround;
-  tyres.reserve(count);
 
   for (size_t i = 0; i < count; ++i) {
     WheelCollider& wheel = *b.wheels[i];
@@ -149,8 +162,10 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
     wheel.hit_.force = load;
     wheel.hit_.collider = ray.hitCollider;
 
-    const Quaternion steered = f.rotation * Quaternion::AngleAxis(wheel.steerAngle_, Vector3::up);
-    const Vector3 heading = steered * Vector3::forward;
+    const Vector3 heading = wheel.steerAngle_ == 0.0f
+                                ? f.forward
+                                : f.forward * std::cos(wheel.steerAngle_ * Mathf::Deg2Rad) +
+                                      f.right * std::sin(wheel.steerAngle_ * Mathf::Deg2Rad);
     const Vector3 forward = Vector3::ProjectOnPlane(heading, normal).normalized();
     if (forward == Vector3::zero) {  // rolling straight into the ground: no grip to speak of
       wheel.hit_.forwardDir = wheel.hit_.sidewaysDir = Vector3::zero;
@@ -187,10 +202,9 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
     // The body as this step will find it before the tyres act: gravity and every force so far
     // (suspensions included), so grip also holds against what the step is about to add.
     wheel::BodyState state;
-    const btVector3 invInertia = body.getInvInertiaDiagLocal();
+    const btMatrix3x3& invInertia = body.getInvInertiaTensorWorld();
     state.inverseMass = body.getInvMass();
-    state.inverseInertia = bt::ToVec(invInertia);
-    state.rotation = bt::ToQuat(body.getWorldTransform().getRotation());
+    for (int row = 0; row < 3; ++row) state.inverseInertia[row] = bt::ToVec(invInertia[row]);
     state.centerOfMass = centerOfMass;
     state.linearFactor = bt::ToVec(body.getLinearFactor());
     state.angularFactor = bt::ToVec(body.getAngularFactor());
@@ -200,7 +214,10 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
         body.getAngularVelocity() + (body.getInvInertiaTensorWorld() * body.getTotalTorque()) * dt * body.getAngularFactor();
     state.velocity = dynamic ? bt::ToVec(velocity) : bt::ToVec(body.getLinearVelocity());
     state.angularVelocity = dynamic ? bt::ToVec(angular) : bt::ToVec(body.getAngularVelocity());
-    if (!dynamic) state.inverseMass = 0.0f, state.inverseInertia = Vector3::zero;
+    if (!dynamic) {
+      state.inverseMass = 0.0f;
+      for (Vector3& row : state.inverseInertia) row = Vector3::zero;
+    }
     wheel::SolveTyres(state, tyres, dt);
     for (size_t k = 0; k < tyres.size(); ++k) {
       const wheel::Tyre& tyre = tyres[k];

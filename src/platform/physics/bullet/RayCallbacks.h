@@ -1,6 +1,8 @@
 #pragma once
 // Ray-cast callbacks that filter by collider (layers, triggers, a body to skip, collision ignoring)
 // rather than by Bullet collision object, so that a compound body's children count one by one.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -35,6 +37,72 @@ struct RayFilter {
   }
 };
 
+// Exact ray tests for the common single-shape ground pieces (boxes and spheres), much cheaper than
+// Bullet's general convex cast. A ray starting inside the shape does not hit it. False when the
+// object is not one of them; otherwise `hit` says whether the ray meets it within fraction.
+struct ShapeHit {
+  float fraction = 1.0f;
+  btVector3 normal;
+};
+inline bool RayAgainstSimpleShape(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                                  bool& hit, ShapeHit& result) {
+  hit = false;
+  const btCollisionShape* shape = object.getCollisionShape();
+  const btTransform& pose = object.getWorldTransform();
+  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    const btVector3 a = pose.invXform(from);
+    const btVector3 d = pose.invXform(to) - a;
+    float enter = 0.0f, exit = 1.0f;
+    int enterAxis = -1;
+    float enterSign = 0.0f;
+    bool inside = true;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (a[axis] < -half[axis] || a[axis] > half[axis]) inside = false;
+      if (std::fabs(d[axis]) < 1e-12f) {
+        if (a[axis] < -half[axis] || a[axis] > half[axis]) return true;
+        continue;
+      }
+      float t0 = (-half[axis] - a[axis]) / d[axis];
+      float t1 = (half[axis] - a[axis]) / d[axis];
+      float sign = -1.0f;  // entering through the face on the negative side
+      if (t0 > t1) {
+        std::swap(t0, t1);
+        sign = 1.0f;
+      }
+      if (t0 > enter) {
+        enter = t0;
+        enterAxis = axis;
+        enterSign = sign;
+      }
+      exit = std::min(exit, t1);
+      if (enter > exit) return true;
+    }
+    if (inside || enterAxis < 0) return true;
+    btVector3 local(0, 0, 0);
+    local[enterAxis] = enterSign;
+    hit = true;
+    result = {enter, pose.getBasis() * local};
+    return true;
+  }
+  if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    const float radius = static_cast<const btSphereShape*>(shape)->getRadius();
+    const btVector3 d = to - from;
+    const btVector3 m = from - pose.getOrigin();
+    const float c = m.length2() - radius * radius;
+    if (c <= 0.0f) return true;  // starts inside
+    const float a = d.length2(), b = m.dot(d);
+    const float discriminant = b * b - a * c;
+    if (a <= 0.0f || b > 0.0f || discriminant < 0.0f) return true;
+    const float t = (-b - std::sqrt(discriminant)) / a;
+    if (t < 0.0f || t > 1.0f) return true;
+    hit = true;
+    result = {t, (m + d * t).normalized()};
+    return true;
+  }
+  return false;
+}
+
 inline Collider* RayHitCollider(const btCollisionWorld::LocalRayResult& result) {
   const ObjectRecord* record = PhysicsBackend::RecordOf(result.m_collisionObject);
   if (!record) return nullptr;
@@ -52,7 +120,22 @@ class ClosestRay final : public btCollisionWorld::ClosestRayResultCallback {
   }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter_.ObjectMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!filter_.ObjectMayHit(object)) return false;
+    if (PhysicsBackend::RecordOf(object)->kind == ObjectRecord::Kind::Body) return true;
+    bool hit;
+    ShapeHit shape;
+    if (!RayAgainstSimpleShape(*object, m_rayFromWorld, m_rayToWorld, hit, shape)) return true;
+    if (hit && shape.fraction < m_closestHitFraction) {
+      // The broad phase hands out const proxies; the result is ours to keep.
+      auto* self = const_cast<ClosestRay*>(this);
+      self->m_closestHitFraction = shape.fraction;
+      self->m_collisionObject = object;
+      self->m_hitNormalWorld = shape.normal;
+      self->m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, shape.fraction);
+      self->hitCollider = PhysicsBackend::RecordOf(object)->collider;
+    }
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
     Collider* collider = RayHitCollider(result);
@@ -76,12 +159,19 @@ class AllRays final : public btCollisionWorld::RayResultCallback {
     Collider* collider;
   };
 
-  explicit AllRays(const RayFilter& filter) : filter_(filter) {
+  AllRays(const btVector3& from, const btVector3& to, const RayFilter& filter) : from_(from), to_(to), filter_(filter) {
     m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter_.ObjectMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!filter_.ObjectMayHit(object)) return false;
+    if (PhysicsBackend::RecordOf(object)->kind == ObjectRecord::Kind::Body) return true;
+    bool hit;
+    ShapeHit shape;
+    if (!RayAgainstSimpleShape(*object, from_, to_, hit, shape)) return true;
+    if (hit) const_cast<AllRays*>(this)->Add(shape.fraction, shape.normal, PhysicsBackend::RecordOf(object)->collider);
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
     Collider* collider = RayHitCollider(result);
@@ -89,12 +179,7 @@ class AllRays final : public btCollisionWorld::RayResultCallback {
     const btVector3 normal = normalInWorldSpace
                                  ? result.m_hitNormalLocal
                                  : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-    for (Hit& hit : hits)
-      if (hit.collider == collider) {
-        if (result.m_hitFraction < hit.fraction) hit = {result.m_hitFraction, normal, collider};
-        return m_closestHitFraction;
-      }
-    hits.push_back({result.m_hitFraction, normal, collider});
+    Add(result.m_hitFraction, normal, collider);
     m_collisionObject = result.m_collisionObject;
     return m_closestHitFraction;
   }
@@ -102,6 +187,16 @@ class AllRays final : public btCollisionWorld::RayResultCallback {
   std::vector<Hit> hits;
 
  private:
+  void Add(float fraction, const btVector3& normal, Collider* collider) {
+    for (Hit& hit : hits)
+      if (hit.collider == collider) {
+        if (fraction < hit.fraction) hit = {fraction, normal, collider};
+        return;
+      }
+    hits.push_back({fraction, normal, collider});
+  }
+
+  btVector3 from_, to_;
   const RayFilter& filter_;
 };
 

@@ -135,7 +135,7 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
   const Transform* t = transform();
   const Quaternion frame = t->rotation();
-  position = t->TransformPoint(center_) + frame * Vector3::down * centerDistance_;
+  position = t->position() + frame * (center_ + Vector3::down * centerDistance_);
   rotation = frame * Quaternion::AngleAxis(steerAngle_, Vector3::up) * Quaternion::AngleAxis(spinAngle_, Vector3::right);
 }
 
