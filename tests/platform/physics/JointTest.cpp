@@ -138,3 +138,38 @@ INSTANTIATE_TEST_SUITE_P(BothWays, TwistTest, ::testing::Values(1.0f, -1.0f));
 
 }  // namespace
 }  // namespace mtb::test
+
+namespace mtb::test {
+namespace {
+
+using JointRestTest = PhysicsTest;
+
+TEST_F(JointRestTest, HingeMotorTurnsTheBodyTheWayItsSpeedSays) {
+  Pendulum p = HingedRod(0.0f, 0.0f, false);
+  p.rod->SetUseGravity(false);
+  p.hinge->SetUseMotor(true);
+  p.hinge->SetMotor({90.0f, 100.0f});
+  Steps(25);  // half a second at 90 degrees a second
+  EXPECT_NEAR(p.hinge->angle(), 45.0f, 5.0f);
+}
+
+TEST_F(JointRestTest, JointsKeepTheirRestPoseWhenBodiesComeAndTheCentreOfMassMoves) {
+  Rigidbody* a = FloatingBox({0.0f, 5.0f, 0.0f});
+  Rigidbody* b = FloatingBox({1.5f, 5.0f, 0.0f});
+  a->gameObject()->AddComponent<FixedJoint>()->SetConnectedBody(b);
+  Steps(2);
+  // Pulled out of line while the joint holds, then released.
+  b->AddForce({0.0f, 0.0f, 30.0f});
+  Steps(1);
+  Box({20.0f, 0.0f, 0.0f});  // another body joins the world
+  a->SetCenterOfMass({0.3f, 0.2f, 0.0f});
+  b->SetCenterOfMass({-0.2f, 0.0f, 0.1f});
+  Steps(60);
+  // Still 1.5 m apart along a's own x axis, turned alike: the pose the joint was built in.
+  const Vector3 offset = a->transform()->InverseTransformPoint(b->transform()->position());
+  EXPECT_TRUE(Vector3::Equals(offset, {1.5f, 0.0f, 0.0f}, 0.02f)) << offset;
+  EXPECT_LT(Quaternion::Angle(a->transform()->rotation(), b->transform()->rotation()), 1.0f);
+}
+
+}  // namespace
+}  // namespace mtb::test

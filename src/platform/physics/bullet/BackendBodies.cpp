@@ -65,8 +65,9 @@ void PhysicsBackend::AddBody(Rigidbody& rb) {
   ApplyBodyKind(*b);  // adds it to the world
   bodies_.push_back(&rb);
   MarkSubtreePending(*t);
+  // Joints that waited for this body can be built now; built ones keep their rest pose.
   for (Joint* joint : joints_)
-    if (joint && joint->backend_) joint->backend_->dirty = true;
+    if (joint && joint->backend_ && !joint->backend_->constraint) joint->backend_->dirty = true;
   needsFlush_ = true;
 }
 
@@ -233,11 +234,8 @@ void PhysicsBackend::ApplyCenterOfMass(Rigidbody::Backend& b, const Vector3& loc
   // Contact points remember where they touch in the body's frame; they move with the origin.
   b.manifoldShift += delta;
   b.hasManifoldShift = true;
-  for (Joint* joint : b.joints)
-    if (joint->backend_) {
-      joint->backend_->dirty = true;
-      needsFlush_ = true;
-    }
+  // Joint frames are anchored in the body's frame too: they move with its origin.
+  for (Joint* joint : b.joints) ShiftJointFrames(*joint, *b.owner, delta);
 }
 
 void PhysicsBackend::ApplyBodyKind(Rigidbody::Backend& b) {

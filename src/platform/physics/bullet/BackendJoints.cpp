@@ -151,6 +151,23 @@ void PhysicsBackend::BuildJoint(Joint& joint) {
   if (b) b->backend_->joints.push_back(&joint);
 }
 
+void PhysicsBackend::ShiftJointFrames(Joint& joint, const Rigidbody& body, const Vector3& delta) {
+  Joint::Backend& j = *joint.backend_;
+  if (!j.constraint) return;
+  auto shift = [&](auto& constraint) {
+    btTransform a = constraint.getFrameOffsetA();
+    btTransform b = constraint.getFrameOffsetB();
+    if (j.bodyA == &body) a.setOrigin(a.getOrigin() - bt::ToBt(delta));
+    if (j.bodyB == &body) b.setOrigin(b.getOrigin() - bt::ToBt(delta));
+    constraint.setFrames(a, b);
+  };
+  switch (joint.kind()) {
+    case Joint::Kind::Fixed: shift(static_cast<btFixedConstraint&>(*j.constraint)); break;
+    case Joint::Kind::Hinge: shift(static_cast<btHingeConstraint&>(*j.constraint)); break;
+    case Joint::Kind::Character: shift(static_cast<btConeTwistConstraint&>(*j.constraint)); break;
+  }
+}
+
 void PhysicsBackend::BreakJoints() {
   for (Joint* joint : joints_) {
     if (!joint || !joint->backend_ || !joint->backend_->constraint || joint->backend_->broken) continue;

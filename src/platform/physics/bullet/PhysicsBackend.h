@@ -134,6 +134,7 @@ class PhysicsBackend {
 
   // joints (BackendJoints.cpp)
   void BuildJoint(Joint& joint);
+  void ShiftJointFrames(Joint& joint, const Rigidbody& body, const Vector3& delta);
   void DropJoint(Joint& joint);
   void BreakJoints();
 
