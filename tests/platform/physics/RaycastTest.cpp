@@ -201,5 +201,16 @@ TEST_F(GroundShapesTest, TriangleMeshIsSolidGroundAndRefusesBadIndices) {
   EXPECT_GT(ball->transform()->position().y, 0.5f);  // landed on the ramp, did not fall through
 }
 
+TEST_F(GroundShapesTest, TriangleShapesOnABodyAreLeftOutWithAnError) {
+  GameObject* go = GameObject::Create("Cart");
+  go->AddComponent<Rigidbody>()->SetUseGravity(false);
+  auto* mesh = go->AddComponent<MeshCollider>();
+  mesh->SetMesh({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}}, {0, 2, 1});
+  Steps(1);
+  EXPECT_TRUE(Log::Contains("triangle shapes are static only"));
+  EXPECT_EQ(mesh->attachedRigidbody(), nullptr);
+  EXPECT_FALSE(Physics::Raycast({0.0f, 5.0f, 0.0f}, Vector3::down));
+}
+
 }  // namespace
 }  // namespace mtb::test

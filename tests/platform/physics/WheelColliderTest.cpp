@@ -168,6 +168,31 @@ TEST_F(WheelColliderTest, LowSidewaysStiffnessLetsTheRearWheelSlideOut) {
   EXPECT_GT(sliding.turned, 90.0f);  // the tail came round
 }
 
+TEST_F(WheelColliderTest, ForcesActingHigherUpPitchTheBodyLessUnderBraking) {
+  auto noseDive = [&](float appPointDistance) {
+    Ground();
+    TwoWheeler bike = TwoWheeler::Build({0.0f, 0.6f, 0.0f});
+    for (WheelCollider* wheel : {bike.front, bike.rear}) wheel->SetForceAppPointDistance(appPointDistance);
+    Steps(50);
+    bike.body->SetVelocity({0.0f, 0.0f, 8.0f});
+    Steps(10);
+    bike.front->SetBrakeTorque(400.0f);
+    float deepest = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+      Steps(1);
+      // Nose down is a turn about the body's right axis.
+      deepest = std::max(deepest, Vector3::SignedAngle(Vector3::forward, bike.root->transform()->forward(), Vector3::right));
+    }
+    Object::DestroyImmediate(bike.root);
+    Object::DestroyImmediate(GameObject::Find("Ground"));
+    return deepest;  // degrees the nose went down
+  };
+  const float atTheContact = noseDive(0.0f);
+  const float nearTheCentreOfMass = noseDive(0.6f);
+  EXPECT_GT(atTheContact, 1.0f) << atTheContact;
+  EXPECT_LT(nearTheCentreOfMass, 0.5f * atTheContact) << nearTheCentreOfMass;
+}
+
 class SteerTest : public PhysicsTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(SteerTest, SteeringTheFrontWheelTurnsThePathToThatSide) {
