@@ -129,7 +129,6 @@ class Kivo_GameController : public Behaviour {
   void ShowPlacement(const std::optional<AdPlacements>& placement, const char* placementName);
   bool BeginLeaving();
   void GoTo(Scenes target);
-  void FadeTo(const std::string& sceneName);
 
   // The level whose data the running mode reads: the survival level in survival mode, else
   // level currentLevel. Null (logged once) when currentLevel names no level.

@@ -9,6 +9,7 @@
 #include "crosspromo/SharedUtils.h"
 #include "kit/GameManager.h"
 #include "kit/KitAds.h"
+#include "kit/KitScenes.h"
 #include "kit/KivoSettings.h"
 #include "kit/Kivo_GameController.h"
 #include "kit/Kivo_SFXController.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "race/PlayerStats.h"
-#include "screens/fader/FadeSystem.h"
 
 namespace mtb {
 namespace {
@@ -255,21 +255,12 @@ bool Kivo_GameController::BeginLeaving() {
   return true;
 }
 
-void Kivo_GameController::FadeTo(const std::string& sceneName) {
-  if (FadeSystem* fader = FadeSystem::Instance()) {
-    fader->LoadScene(sceneName);
-    return;
-  }
-  Log::Error("Kivo_GameController: no screen fader; loading " + sceneName + " without a fade");
-  SceneManager::LoadScene(sceneName);
-}
-
 void Kivo_GameController::GoTo(Scenes target) {
   if (EnableLoadingScreen) {
     GameManager::Instance().NextSceneToLoad = target;
-    FadeTo(EnumName(Scenes::LoadingScreen));
+    LoadSceneThroughFader(EnumName(Scenes::LoadingScreen));
   } else {
-    FadeTo(EnumName(target));
+    LoadSceneThroughFader(EnumName(target));
   }
 }
 
@@ -277,7 +268,7 @@ void Kivo_GameController::LoadCurrentLevel() {
   if (!BeginLeaving()) return;
   // The same level, because the game manager's CurrentLevel is unchanged.
   if (EnableLoadingScreen) GoTo(CurrentScene);
-  else FadeTo(SceneManager::GetActiveScene().name);
+  else LoadSceneThroughFader(SceneManager::GetActiveScene().name);
 }
 
 void Kivo_GameController::LoadNextLevel() {
