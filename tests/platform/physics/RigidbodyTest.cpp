@@ -177,6 +177,18 @@ TEST_F(RigidbodyTest, InterpolationShowsThePoseBetweenTheLastTwoSteps) {
   EXPECT_NEAR(plain->transform()->position().x, plain->position().x, 1e-6f);
 }
 
+TEST_F(RigidbodyTest, ABodyUnderAnInterpolatedBodyKeepsItsOwnMotion) {
+  Rigidbody* parent = FloatingBox({0.0f, 10.0f, 0.0f});
+  parent->SetInterpolation(RigidbodyInterpolation::Interpolate);
+  parent->SetVelocity({2.0f, 0.0f, 0.0f});
+  Rigidbody* child = FloatingBox({0.0f, 10.0f, 5.0f});
+  child->transform()->SetParent(parent->transform());
+  Frames(40, 0.01f);  // frames between steps show the parent part way
+  EXPECT_NEAR(parent->position().x, 0.8f, 1e-3f);
+  EXPECT_TRUE(Vector3::Equals(child->position(), {0.0f, 10.0f, 5.0f}, 1e-4f)) << child->position();
+  EXPECT_TRUE(Vector3::Equals(child->transform()->position(), {0.0f, 10.0f, 5.0f}, 1e-4f));
+}
+
 TEST_F(RigidbodyTest, RestingBodyFallsAsleepAndAForceWakesIt) {
   Ground();
   Rigidbody* box = Box({0.0f, 0.5f, 0.0f});

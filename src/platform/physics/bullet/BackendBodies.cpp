@@ -207,7 +207,7 @@ void PhysicsBackend::PlaceBody(Rigidbody& rb, const bt::Pose& pose) {
   if (!rb.backend_) return;
   Teleport(*rb.backend_, pose);
   rb.transform()->SetPositionAndRotation(pose.position, pose.rotation);
-  RecordStamps(*rb.backend_, false);
+  RecordStamps(*rb.backend_);
 }
 
 void PhysicsBackend::ApplyCenterOfMass(Rigidbody::Backend& b, const Vector3& local) {
@@ -335,8 +335,7 @@ void PhysicsBackend::ApplyManifoldShifts() {
     }
 }
 
-void PhysicsBackend::RecordStamps(Rigidbody::Backend& b, bool onlyInSync) {
-  (void)onlyInSync;
+void PhysicsBackend::RecordStamps(Rigidbody::Backend& b) {
   b.stamp = b.owner->transform()->HierarchyChangeStamp();
   auto record = [](Collider* collider) {
     if (collider->backend_) collider->backend_->stamp = collider->transform()->HierarchyChangeStamp();
@@ -360,12 +359,33 @@ void PhysicsBackend::WriteBack() {
     b.currentPose = pose;
     moved.push_back(&b);
   }
+  if (moved.empty()) return;
   // Parents first, so a body under another body lands where its own simulation put it.
-  std::stable_sort(moved.begin(), moved.end(),
-                   [](const Rigidbody::Backend* a, const Rigidbody::Backend* b) { return a->depth < b->depth; });
+  auto byDepth = [](const Rigidbody::Backend* a, const Rigidbody::Backend* b) { return a->depth < b->depth; };
+  std::stable_sort(moved.begin(), moved.end(), byDepth);
   for (Rigidbody::Backend* b : moved)
     b->owner->transform()->SetPositionAndRotation(b->currentPose.position, b->currentPose.rotation);
-  for (Rigidbody::Backend* b : moved) RecordStamps(*b, false);
+  // A body below a moved one that did not move itself was carried along: put it back.
+  const bool nested = std::any_of(bodies_.begin(), bodies_.end(), [](const Rigidbody* rb) {
+    return rb && rb->backend_ && rb->backend_->depth > 0;
+  });
+  if (nested) {
+    std::vector<Rigidbody::Backend*> carried;
+    for (Rigidbody* rb : bodies_) {
+      if (!rb || !rb->backend_ || rb->backend_->depth == 0 ||
+          std::find(moved.begin(), moved.end(), rb->backend_) != moved.end())
+        continue;
+      const Transform* t = rb->transform();
+      if (std::any_of(moved.begin(), moved.end(), [&](const Rigidbody::Backend* m) { return t->IsChildOf(m->owner->transform()); }))
+        carried.push_back(rb->backend_);
+    }
+    std::stable_sort(carried.begin(), carried.end(), byDepth);
+    for (Rigidbody::Backend* b : carried) {
+      b->owner->transform()->SetPositionAndRotation(b->currentPose.position, b->currentPose.rotation);
+      moved.push_back(b);
+    }
+  }
+  for (Rigidbody::Backend* b : moved) RecordStamps(*b);
 }
 
 void PhysicsBackend::ShowInterpolatedPoses() {
@@ -373,34 +393,62 @@ void PhysicsBackend::ShowInterpolatedPoses() {
   if (!(step > 0.0f)) return;
   const float ahead = std::clamp(Time::time() - Time::fixedTime(), 0.0f, step);
   const float alpha = ahead / step;
-  std::vector<Collider*> inSync;
+  // What is in step with the physics before anything is written: a transform game code moved since
+  // keeps the pose it was given (the next step teleports its body there).
+  struct Entry {
+    Rigidbody::Backend* body;
+    std::vector<Collider*> colliders;  // in step as well
+    bool written = false;
+  };
+  std::vector<Entry> entries;
+  bool anyInterpolated = false;
   for (Rigidbody* rb : bodies_) {
-    if (!rb || !rb->backend_ || rb->interpolation_ == RigidbodyInterpolation::None) continue;
+    if (!rb || !rb->backend_) continue;
     Rigidbody::Backend& b = *rb->backend_;
-    Transform* t = rb->transform();
-    if (t->HierarchyChangeStamp() != b.stamp) continue;  // game code placed it; that wins
-    bt::Pose shown;
-    if (rb->interpolation_ == RigidbodyInterpolation::Interpolate) {
-      shown = {Vector3::Lerp(b.previousPose.position, b.currentPose.position, alpha),
-               Quaternion::Slerp(b.previousPose.rotation, b.currentPose.rotation, alpha)};
-    } else {
-      const Vector3 w = bt::ToVec(b.body->getAngularVelocity());
-      const Vector3 v = bt::ToVec(b.body->getVelocityInLocalPoint(bt::ToBt(
-          b.currentPose.position - bt::ToVec(b.body->getCenterOfMassPosition()))));
-      shown = {b.currentPose.position + v * ahead,
-               Quaternion::AngleAxis(w.magnitude() * ahead * Mathf::Rad2Deg, w) * b.currentPose.rotation};
-    }
-    inSync.clear();
+    if (rb->transform()->HierarchyChangeStamp() != b.stamp) continue;
+    anyInterpolated = anyInterpolated || rb->interpolation_ != RigidbodyInterpolation::None;
+    Entry entry{&b, {}};
     auto collect = [&](Collider* collider) {
       if (collider->backend_ && collider->backend_->stamp == collider->transform()->HierarchyChangeStamp())
-        inSync.push_back(collider);
+        entry.colliders.push_back(collider);
     };
     for (Collider* c : b.shapes) collect(c);
     for (Collider* c : b.triggers) collect(c);
     for (WheelCollider* c : b.wheels) collect(c);
+    entries.push_back(std::move(entry));
+  }
+  if (!anyInterpolated) return;
+  // Parents first; a body below a shown one is put back on its own pose, since moving the parent
+  // carried it along.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.body->depth < b.body->depth; });
+  std::vector<const Transform*> moved;
+  for (Entry& entry : entries) {
+    Rigidbody::Backend& b = *entry.body;
+    Rigidbody& rb = *b.owner;
+    Transform* t = rb.transform();
+    bt::Pose shown = b.currentPose;
+    if (rb.interpolation_ == RigidbodyInterpolation::Interpolate) {
+      shown = {Vector3::Lerp(b.previousPose.position, b.currentPose.position, alpha),
+               Quaternion::Slerp(b.previousPose.rotation, b.currentPose.rotation, alpha)};
+    } else if (rb.interpolation_ == RigidbodyInterpolation::Extrapolate) {
+      const Vector3 w = bt::ToVec(b.body->getAngularVelocity());
+      const Vector3 v = bt::ToVec(b.body->getVelocityInLocalPoint(
+          bt::ToBt(b.currentPose.position) - b.body->getCenterOfMassPosition()));
+      shown = {b.currentPose.position + v * ahead,
+               Quaternion::AngleAxis(w.magnitude() * ahead * Mathf::Rad2Deg, w) * b.currentPose.rotation};
+    } else if (std::none_of(moved.begin(), moved.end(), [&](const Transform* m) { return t->IsChildOf(m); })) {
+      continue;
+    }
     t->SetPositionAndRotation(shown.position, shown.rotation);
-    b.stamp = t->HierarchyChangeStamp();
-    for (Collider* c : inSync) c->backend_->stamp = c->transform()->HierarchyChangeStamp();
+    moved.push_back(t);
+    entry.written = true;
+  }
+  if (moved.empty()) return;
+  for (Entry& entry : entries) {
+    // Stamps of everything under a written transform changed; what was in step stays so.
+    entry.body->stamp = entry.body->owner->transform()->HierarchyChangeStamp();
+    for (Collider* c : entry.colliders) c->backend_->stamp = c->transform()->HierarchyChangeStamp();
   }
 }
 

@@ -60,11 +60,6 @@ void PhysicsBackend::ColliderRoleChanged(Collider& collider) {
   needsFlush_ = true;
 }
 
-void PhysicsBackend::ColliderMaterialChanged(Collider& collider) {
-  // Contacts read the material every step; only the wheel-less bookkeeping could care.
-  (void)collider;
-}
-
 Rigidbody* PhysicsBackend::AttachedBody(const Collider& collider) {
   if (!collider.backend_) return nullptr;
   Flush();

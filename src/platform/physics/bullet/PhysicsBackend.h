@@ -51,7 +51,6 @@ class PhysicsBackend {
   void ForgetCollider(const Collider& collider);  // destroyed: drop its ignore pairs
   void ColliderShapeChanged(Collider& collider);
   void ColliderRoleChanged(Collider& collider);  // trigger flag: placed again
-  void ColliderMaterialChanged(Collider& collider);
   Rigidbody* AttachedBody(const Collider& collider);
   Bounds ColliderBounds(const Collider& collider);
 
@@ -125,7 +124,8 @@ class PhysicsBackend {
   void ApplyManifoldShifts();
   void WriteBack();
   void Teleport(Rigidbody::Backend& body, const bt::Pose& pose);
-  void RecordStamps(Rigidbody::Backend& body, bool onlyInSync);
+  // Marks the body's transform and its colliders' as in step with the body after our own write.
+  void RecordStamps(Rigidbody::Backend& body);
   void RemoveShapeFromBody(Collider& collider);
 
   // wheels (BackendWheels.cpp)
