@@ -1,6 +1,7 @@
 #include "kit/Kivo_Demo.h"
 
 #include "kit/GameManager.h"
+#include "kit/Kivo_StoreManager.h"
 #include "platform/core/Log.h"
 
 namespace mtb {
@@ -11,7 +12,9 @@ void Kivo_Demo::PauseTimer() { GameManager::Instance().PauseTimer(); }
 void Kivo_Demo::ResumeTimer() { GameManager::Instance().ResumeTimer(); }
 void Kivo_Demo::SwitchPlayer(int32_t index) { GameManager::Instance().SwitchPlayer(index, true); }
 
-// The coin store opens from here (without stopping time) once it is part of the game.
-void Kivo_Demo::OpenStore() { Log::Warning("StoreManager Instace not found !"); }
+void Kivo_Demo::OpenStore() {
+  if (Kivo_StoreManager* store = Kivo_StoreManager::Instance()) store->OpenStore(false);
+  else Log::Warning("StoreManager Instace not found !");
+}
 
 }  // namespace mtb
