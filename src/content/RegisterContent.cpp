@@ -2,6 +2,8 @@
 
 #include "content/FaderOverlay.h"
 #include "content/KitSoundController.h"
+#include "content/kit/PlayerSelectionScene.h"
+#include "content/kit/StoreTemplate.h"
 
 namespace mtb {
 
@@ -9,6 +11,8 @@ void RegisterAllContent() {
   static const bool registered = [] {
     FaderOverlay::Register();
     KitSoundController::Register();
+    StoreTemplate::Register();
+    PlayerSelectionScene::Register();
     return true;
   }();
   (void)registered;

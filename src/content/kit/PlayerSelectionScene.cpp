@@ -1,0 +1,118 @@
+#include "content/kit/PlayerSelectionScene.h"
+
+#include "content/KitSoundController.h"
+#include "content/bike/Shapes.h"
+#include "content/kit/KitWidgets.h"
+#include "content/kit/RiderRoster.h"
+#include "content/kit/StoreTemplate.h"
+#include "kit/Kivo_PlayerSelection.h"
+#include "kit/Kivo_StoreManager.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace mtb {
+namespace {
+
+// The store lives on its own persistent object; the screen's button reaches whichever is live.
+class StoreButton final : public Behaviour {
+ public:
+  void Open() {
+    if (Kivo_StoreManager* store = Kivo_StoreManager::Instance()) store->OpenStore(true);
+    else Log::Warning("StoreManager Instace not found !");
+  }
+};
+
+GameObject* StageModel(Transform* stage, const RiderEntry& rider) {
+  GameObject* model = GameObject::Create("Stage " + rider.name, stage);
+  GameObject* body = GameObject::Create("Body", model->transform());
+  body->transform()->SetLocalPosition(Vector3(0, 1.2f, 0));
+  Shapes::AddBox(body, Vector3(0.4f, 0.7f, 0.3f), rider.jersey);
+  GameObject* frame = GameObject::Create("Frame", model->transform());
+  frame->transform()->SetLocalPosition(Vector3(0, 0.55f, 0));
+  Shapes::AddBox(frame, Vector3(0.08f, 0.1f, 1.1f), Color(0.2f, 0.2f, 0.2f, 1));
+  for (float z : {-0.55f, 0.55f}) {
+    GameObject* wheel = GameObject::Create(z < 0 ? "Rear Wheel" : "Front Wheel", model->transform());
+    wheel->transform()->SetLocalPosition(Vector3(0, 0.35f, z));
+    Shapes::AddWheel(wheel, 0.35f);
+  }
+  return model;
+}
+
+}  // namespace
+
+void PlayerSelectionScene::Build() {
+  if (const Prefab* sound = Resources::LoadPrefab(KitSoundController::kTemplatePath)) Object::Instantiate(*sound);
+  if (const Prefab* store = Resources::LoadPrefab(StoreTemplate::kTemplatePath)) Object::Instantiate(*store);
+
+  GameObject* cameraObject = GameObject::Create("Main Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->AddComponent<Camera>();
+  cameraObject->transform()->SetPosition(Vector3(0, 1.4f, -4));
+
+  std::string error;
+  std::optional<RiderRoster> roster = RiderRoster::Load(error);
+  if (!roster) Log::Error("The rider selection has no riders: " + error);
+
+  GameObject* canvas = widgets::ScreenCanvas("Canvas");
+  Transform* ui = canvas->transform();
+  Kivo_PlayerSelection::Selection_UI face;
+  widgets::Label(ui, "Title", "Choose your rider", {0, 320}, {700, 60}, 40);
+  face.PlayerName = widgets::Label(ui, "PlayerName", "", {0, 250}, {500, 50}, 34);
+  face.CoinsAmount = widgets::Label(ui, "Coins", "0", {520, 320}, {200, 50}, 28);
+  const size_t bars = roster ? roster->attributeNames.size() : 0;
+  for (size_t i = 0; i < bars; ++i) {
+    const float y = 160 - 50.0f * static_cast<float>(i);
+    widgets::Label(ui, roster->attributeNames[i], roster->attributeNames[i], {-380, y}, {200, 40});
+    face.AtrributeFillBars.push_back(widgets::FillBar(ui, "Bar " + roster->attributeNames[i], {-130, y}, {260, 24}));
+  }
+  RectTransform* info = widgets::Panel(ui, "PlayerInfo", {0, -60}, {640, 70});
+  widgets::Backdrop(info, Color(0, 0, 0, 0.6f))->raycastTarget = false;
+  face.PlayerInfoObject = info->gameObject();
+  face.PlayerInfoText = widgets::Label(info->transform(), "PlayerInfoText", "", {0, 0}, {620, 60});
+  Button* buy = widgets::TextButton(ui, "BuyRider", "Buy", {0, -150}, {260, 60});
+  buy->transform()->Find("Label")->GetComponent<RectTransform>()->SetAnchoredPosition({-50, 0});
+  face.PurchaseButton_Virtual = buy;
+  face.PurchaseAmount_Virtual = widgets::Label(buy->transform(), "Price", "", {70, 0}, {110, 50});
+  face.PreviousPlayer = widgets::TextButton(ui, "Previous", "<", {-520, 0}, {90, 90});
+  face.NextPlayer = widgets::TextButton(ui, "Next", ">", {520, 0}, {90, 90});
+  face.PlayLevel = widgets::TextButton(ui, "Play", "Play", {420, -300});
+  Button* back = widgets::TextButton(ui, "Back", "Back", {-420, -300});
+  Button* openStore = widgets::TextButton(ui, "OpenStore", "Store", {520, 240}, {160, 50});
+
+  GameObject* stage = GameObject::Create("Stage");
+  auto* selection = GameObject::Create("PlayerSelection")->AddComponent<Kivo_PlayerSelection>();
+  selection->PreviousScene = Scenes::LevelSelection;
+  selection->NextScene = Scenes::GamePlay;
+  selection->EnableLoadingScreen = false;  // the loading screen is not part of the game yet
+  selection->SelectionUI = face;
+  if (roster)
+    for (const RiderEntry& entry : roster->riders) {
+      Kivo_PlayerSelection::PlayerAttributes rider;
+      rider.PlayerName = entry.name;
+      rider.PlayerObject = StageModel(stage->transform(), entry);
+      rider.PlayerInfo = entry.info;
+      rider.Attributes = entry.attributes;
+      rider.PurchaseType = entry.purchase;
+      rider.VirtualItemPrice = entry.price;
+      rider.LevelRequired = entry.levelRequired;
+      selection->Players.push_back(rider);
+    }
+
+  face.PreviousPlayer->onClick().AddPersistentListener(selection, &Kivo_PlayerSelection::SelectPrevious);
+  face.NextPlayer->onClick().AddPersistentListener(selection, &Kivo_PlayerSelection::SelectNext);
+  face.PlayLevel->onClick().AddPersistentListener(selection, &Kivo_PlayerSelection::NextButton);
+  back->onClick().AddPersistentListener(selection, &Kivo_PlayerSelection::BackButton);
+  auto* storeButton = openStore->gameObject()->AddComponent<StoreButton>();
+  openStore->onClick().AddPersistentListener(storeButton, &StoreButton::Open);
+}
+
+void PlayerSelectionScene::Register() { SceneManager::Register(kSceneName, [] { Build(); }); }
+
+}  // namespace mtb
