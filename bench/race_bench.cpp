@@ -1,0 +1,204 @@
+// The cost of racing: one simulated second of a race on the long course with the player and eleven
+// computer riders (ranking, AI, progress tracker, autopilot, HUD, screens, chase camera, bikes and
+// physics), against the bikes and physics alone: the same twelve bikes on the same course replaying
+// the inputs the race gave them, step by step, with nothing else in the scene. Prints how many
+// times faster than real time the race runs and what the race logic adds to the bikes.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BenchRatios.h"
+#include "bike/bicycle_code.h"
+#include "bike/controlHub.h"
+#include "content/RegisterContent.h"
+#include "content/bike/BikeTemplate.h"
+#include "content/levels/CourseBuilder.h"
+#include "content/race/RaceRun.h"
+#include "content/race/RaceScene.h"
+#include "kit/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/WheelCollider.h"
+#include "race/AI.h"
+
+namespace mtb {
+namespace {
+
+constexpr char kLevel[] = "race-long";
+constexpr int kOpponents = 11;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFramesPerSecond = 60;
+// Both worlds start afresh every two simulated minutes, well before the first rider finishes, so
+// every measured second is one of racing.
+constexpr int kSecondsPerRace = 120;
+
+// What a bike's drivers gave it in one physics step.
+struct StepInput {
+  float vertical, horizontal, verticalShift, horizontalShift, steerAngle;
+  bool brake;
+};
+using Recording = std::vector<std::vector<StepInput>>;  // [bike][step]
+
+// Runs after the bike and its AI in every physics step (it is added last): records what they
+// wrote, or writes it back in a replay.
+class InputTape final : public Behaviour {
+ public:
+  Ref<bicycle_code> bike;
+  std::vector<StepInput>* tape = nullptr;
+  bool replay = false;
+  size_t step = 0;
+
+  void FixedUpdate() override {
+    controlHub& hub = *bike->outsideControls;
+    WheelCollider& front = *bike->coll_frontWheel;
+    if (!replay) {
+      tape->push_back({hub.Vertical, hub.Horizontal, hub.VerticalMassShift, hub.HorizontalMassShift,
+                       front.steerAngle(), hub.rearBrakeOn});
+      return;
+    }
+    const StepInput& in = (*tape)[step++ % tape->size()];
+    hub.Vertical = in.vertical;
+    hub.Horizontal = in.horizontal;
+    hub.VerticalMassShift = in.verticalShift;
+    hub.HorizontalMassShift = in.horizontalShift;
+    hub.rearBrakeOn = in.brake;
+    if (bike->isAIBike) front.SetSteerAngle(in.steerAngle);
+  }
+};
+
+struct World {
+  std::unique_ptr<Engine> engine;
+  std::optional<BuiltRace> race;
+};
+
+[[noreturn]] void Fail(const std::string& error) {
+  std::fprintf(stderr, "race_bench: %s\n", error.c_str());
+  std::exit(1);
+}
+
+World Race(Recording* record) {
+  Log::SetEcho(false);
+  World w;
+  w.engine = std::make_unique<Engine>();
+  RegisterAllContent();
+  RaceOptions options;
+  options.opponents = kOpponents;
+  options.countdownSeconds = 0;
+  options.driverControls = false;  // as `mtb race` runs it: the autopilot rides
+  std::string error;
+  w.race = BuildRace(kLevel, options, error);
+  if (!w.race) Fail(error);
+  GameManager::Instance().CurrentLevel = w.race->settings.level;
+  DriveByAutopilot(*w.race);
+  if (record) {
+    BuildBatch batch;
+    std::vector<BuiltBike> bikes = {w.race->player};
+    bikes.insert(bikes.end(), w.race->opponents.begin(), w.race->opponents.end());
+    record->assign(bikes.size(), {});
+    for (size_t k = 0; k < bikes.size(); ++k) {
+      auto* tape = bikes[k].root->AddComponent<InputTape>();
+      tape->bike = bikes[k].bike;
+      tape->tape = &(*record)[k];
+    }
+  }
+  return w;
+}
+
+World RaceOnly() { return Race(nullptr); }
+
+// The race's twelve bikes as the race builds them and where it puts them, without a race manager
+// (so no hold at the start and no ranking), AI, tracker, HUD, screens or camera.
+World BikesReplaying(Recording& tapes) {
+  Log::SetEcho(false);
+  World w;
+  w.engine = std::make_unique<Engine>();
+  RegisterAllContent();
+  RaceOptions options;
+  options.opponents = kOpponents;
+  std::string error;
+  auto level = LevelFile::Load(kLevel, error);
+  if (!level) Fail(error);
+  auto settings = RaceSettings::Read(*level, error);
+  if (!settings) Fail(error);
+  BuildBatch batch;
+  BuildCourse(*level);
+  for (int k = 0; k <= kOpponents; ++k) {
+    const bool player = k == 0;
+    const std::string bikeName = player ? settings->playerBike : settings->opponents[static_cast<size_t>(k - 1) % settings->opponents.size()].bike;
+    auto tuning = BikeTuning::Load(bikeName, error);
+    if (!tuning) Fail(error);
+    BuiltBike b = BuildBike(*tuning, player ? BikeRole::Player : BikeRole::Opponent, "rigid_bike " + std::to_string(k));
+    Vector3 at = player ? level->startPosition : settings->GridSlot(k - 1, level->startPosition, level->startYaw);
+    at.y = player ? at.y : level->terrain.HeightAt(at.x, at.z) + 0.1f;
+    b.root->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, level->startYaw, 0));
+    if (auto* ai = b.root->GetComponent<AI>()) Object::DestroyImmediate(ai);
+    b.bike->setPath(nullptr);  // initialised, without a course
+    auto* tape = b.root->AddComponent<InputTape>();
+    tape->bike = b.bike;
+    tape->tape = &tapes[static_cast<size_t>(k)];
+    tape->replay = true;
+  }
+  return w;
+}
+
+Recording& Tapes() {
+  static Recording tapes = [] {
+    Recording r;
+    World w = Race(&r);
+    w.engine->RunFrames(kSecondsPerRace * kFramesPerSecond, kFrame);
+    return r;
+  }();
+  return tapes;
+}
+
+// Both sides must ride alike for the comparison to hold: reported as the bikes' mean speed and
+// their crashes over the last stretch measured.
+void Report(benchmark::State& state) {
+  double speed = 0, crashes = 0;
+  const auto bikes = Object::FindObjectsOfType<bicycle_code>();
+  for (const bicycle_code* bike : bikes) {
+    speed += bike->bikeSpeed;
+    crashes += bike->crashCount();
+  }
+  state.counters["km/h"] = speed / static_cast<double>(bikes.size());
+  state.counters["crashes"] = crashes;
+}
+
+template <class Make>
+void Run(benchmark::State& state, Make make) {
+  World w = make();
+  int seconds = 0;
+  for (auto _ : state) {
+    w.engine->RunFrames(kFramesPerSecond, kFrame);
+    if (++seconds % kSecondsPerRace == 0) {
+      state.PauseTiming();
+      w = World{};
+      w = make();
+      state.ResumeTiming();
+    }
+  }
+  Report(state);
+}
+
+void BM_RaceSecond(benchmark::State& state) { Run(state, RaceOnly); }
+void BM_BikesAndPhysicsSecond(benchmark::State& state) {
+  Recording& tapes = Tapes();
+  Run(state, [&] { return BikesReplaying(tapes); });
+}
+BENCHMARK(BM_RaceSecond)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_BikesAndPhysicsSecond)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+}  // namespace
+}  // namespace mtb
+
+int main(int argc, char** argv) {
+  return mtb::bench::RunAndPrintRatios(argc, argv, [](const mtb::bench::RatioReporter& r) {
+    using mtb::bench::SafeRatio;
+    const double race = r.Seconds("BM_RaceSecond");
+    return std::vector<mtb::bench::RatioLine>{
+        {"race_times_faster_than_real_time_target_200", SafeRatio(1.0, race)},
+        {"race_vs_bikes_and_physics_target_1.25", SafeRatio(race, r.Seconds("BM_BikesAndPhysicsSecond"))},
+    };
+  });
+}

@@ -1,0 +1,47 @@
+#include "content/race/RaceAutopilot.h"
+
+#include "bike/MobileInputController.h"
+#include "bike/bicycle_code.h"
+#include "bike/controlHub.h"
+#include "platform/core/Time.h"
+#include "platform/math/Mathf.h"
+#include "race/MTBManager.h"
+#include "race/Player.h"
+#include "race/Waypoint.h"
+
+namespace mtb {
+namespace {
+constexpr float kSteerRate = 3;  // per second, as the touch buttons steer
+}
+
+void RaceAutopilot::Update() {
+  if (!hub || !bike || !tracker || !gameManager || !gameManager->startGame) return;
+  controlHub& input = *hub;
+  const float dt = Time::deltaTime();
+  if (bike->IsRaceComplete()) {
+    input.Vertical = 0;
+    input.Horizontal = 0;
+    input.rearBrakeOn = true;
+    return;
+  }
+  // Heading for the waypoint the tracker counts as next, also past the race's last one.
+  const int index = tracker->targetIndex();
+  Waypoint* next = index >= 0 && index < static_cast<int>(tracker->waypoints.size())
+                       ? tracker->waypoints[static_cast<size_t>(index)].Get()
+                       : tracker->nextTarget.Get();
+  if (!next) return;
+  const Vector3 p = bike->transform()->InverseTransformPoint(next->transform()->position());
+  const float length = p.magnitude();
+  const float wanted = length > 0 ? Mathf::Clamp(p.x / length * steerGain, -1.0f, 1.0f) : 0;
+  input.Horizontal = Mathf::MoveTowards(input.Horizontal, wanted, kSteerRate * dt);
+  input.rearBrakeOn = next->brake;
+  // The pedal button is let go while braking and pressed again after.
+  if (input.rearBrakeOn) {
+    input.Vertical = 0;
+  } else {
+    input.Vertical = Mathf::Clamp(input.Vertical + dt, 0.0f, MobileInputController::kFullPedal);
+    input.VerticalMassShift = input.Vertical;
+  }
+}
+
+}  // namespace mtb

@@ -1,0 +1,115 @@
+#include "content/race/RaceRun.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "bike/MobileInputController.h"
+#include "bike/bicycle_code.h"
+#include "bike/controlHub.h"
+#include "bike/keyboardControls.h"
+#include "content/race/RaceAutopilot.h"
+#include "content/race/RaceScene.h"
+#include "kit/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "race/Checkpoint.h"
+#include "race/MTBManager.h"
+#include "race/Player.h"
+
+namespace mtb {
+namespace {
+
+RaceBikeResult Result(const bicycle_code& bike, const std::string& name, bool ai) {
+  RaceBikeResult r;
+  r.name = name;
+  r.ai = ai;
+  r.completionTime = bike.completionTime;
+  r.finished = bike.IsRaceComplete();
+  r.distance = bike.distanceTraveled;
+  r.crashes = bike.crashCount();
+  r.respawns = bike.respawnCount();
+  r.restarts = bike.restartCount();
+  return r;
+}
+
+// Finished bikes by completion time, then the others by distance; equal keys share a place.
+void Classify(std::vector<RaceBikeResult>& bikes) {
+  auto ahead = [](const RaceBikeResult& a, const RaceBikeResult& b) {
+    if (a.finished != b.finished) return a.finished;
+    return a.finished ? a.completionTime < b.completionTime : a.distance > b.distance;
+  };
+  for (RaceBikeResult& bike : bikes) {
+    bike.pos = 1;
+    for (const RaceBikeResult& other : bikes)
+      if (ahead(other, bike)) ++bike.pos;
+    bike.label = MTBManager::PositionLabel(bike.pos);
+  }
+}
+
+int PassedCheckpoints(const BuiltRace& race) {
+  const MTBManager& manager = *race.race;
+  if (manager.IsGameOver()) return static_cast<int>(race.checkpoints.size());
+  const auto at = std::find(race.checkpoints.begin(), race.checkpoints.end(), manager.currentCheckPoint.Get());
+  return at == race.checkpoints.end() ? 0 : static_cast<int>(at - race.checkpoints.begin());
+}
+
+bool EveryBikeFinished(const BuiltRace& race) {
+  if (race.player.bike && !race.player.bike->IsRaceComplete()) return false;
+  return std::all_of(race.opponents.begin(), race.opponents.end(),
+                     [](const BuiltBike& b) { return b.bike->IsRaceComplete(); });
+}
+
+}  // namespace
+
+void DriveByAutopilot(BuiltRace& race) {
+  if (!race.player.root) return;
+  BuildBatch batch;
+  // The autopilot writes the controlHub in the drivers' place.
+  if (race.controls.touch) race.controls.touch->SetEnabled(false);
+  if (race.controls.keyboard) race.controls.keyboard->SetEnabled(false);
+  auto* pilot = race.player.root->AddComponent<RaceAutopilot>();
+  pilot->hub = race.player.hub;
+  pilot->bike = race.player.bike;
+  pilot->tracker = race.tracker;
+  pilot->gameManager = race.race;
+}
+
+RaceResult Summarise(const BuiltRace& race, double gameSeconds) {
+  RaceResult result;
+  if (race.player.bike) result.bikes.push_back(Result(*race.player.bike, race.playerName, false));
+  for (size_t k = 0; k < race.opponents.size(); ++k)
+    result.bikes.push_back(Result(*race.opponents[k].bike, race.opponentNames[k], true));
+  Classify(result.bikes);
+  const MTBManager& manager = *race.race;
+  result.clock = manager.time;
+  result.checkpointsTotal = static_cast<int>(race.checkpoints.size());
+  result.checkpointsPassed = PassedCheckpoints(race);
+  result.decided = manager.IsGameOver();
+  result.win = manager.IsGameOver() && manager.win;
+  result.coinGain = manager.coinGain;
+  result.bonus = manager.bonus;
+  result.allFinished = EveryBikeFinished(race);
+  result.gameSeconds = gameSeconds;
+  result.playerPosAtFinish = race.player.bike ? race.player.bike->pos : 0;
+  return result;
+}
+
+std::optional<RaceResult> RunRace(const RaceRequest& request, std::string& error) {
+  RaceOptions options;
+  options.opponents = request.opponents;
+  options.countdownSeconds = request.countdownSeconds;
+  options.driverControls = false;  // the autopilot takes the touch buttons' place
+  auto race = BuildRace(request.level, options, error);
+  if (!race) return std::nullopt;
+  // The rivals' speed cap follows the kit level the race is played as.
+  GameManager::Instance().CurrentLevel = race->settings.level;
+  DriveByAutopilot(*race);
+
+  Engine& engine = Engine::Current();
+  const double start = Time::timeAsDouble();
+  auto elapsed = [&] { return Time::timeAsDouble() - start; };
+  while (!EveryBikeFinished(*race) && elapsed() < request.timeLimit - 1e-9) engine.Frame(request.frameSeconds);
+  return Summarise(*race, elapsed());
+}
+
+}  // namespace mtb

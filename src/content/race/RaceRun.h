@@ -1,0 +1,60 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mtb {
+
+struct BuiltRace;
+
+// A headless race with the player's bike on the autopilot: what `mtb race` runs, and what the race
+// tests and the benchmark drive.
+struct RaceRequest {
+  std::string level;
+  std::optional<int> opponents;           // grid slots to fill; default: the level's riders
+  std::optional<float> countdownSeconds;  // default: the level's
+  double timeLimit = 600;                 // game seconds from the scene's start
+  float frameSeconds = 1.0f / 60.0f;
+};
+
+struct RaceBikeResult {
+  std::string name;
+  bool ai = false;
+  int pos = 0;              // finishing order (see RaceResult)
+  std::string label;        // "1st", "2nd", …
+  int completionTime = 0;   // race clock at the finish (five per game second); still counting if not
+  bool finished = false;
+  float distance = 0;       // metres along the course, as the ranking counts them
+  int crashes = 0;
+  int respawns = 0;
+  int restarts = 0;
+};
+
+struct RaceResult {
+  // In grid order: the player first, then the rivals. `pos` ranks finished bikes by completion
+  // time (equal times share a place and skip the next), then the others by distance: the live
+  // ranking of the race stops when the player finishes, the classification goes on.
+  std::vector<RaceBikeResult> bikes;
+  float clock = 0;            // race clock when the run stopped
+  int checkpointsPassed = 0;
+  int checkpointsTotal = 0;
+  bool decided = false;       // the player finished with every checkpoint passed
+  bool win = false;
+  float coinGain = 0;
+  float bonus = 0;
+  bool allFinished = false;   // else the time limit ran out first
+  double gameSeconds = 0;
+  int playerPosAtFinish = 0;  // the race's own ranking of the player, frozen at its finish
+};
+
+// Attaches the autopilot to the player's bike of a built race and switches its human drivers off.
+void DriveByAutopilot(BuiltRace& race);
+
+// Builds the race in the running engine and runs it until every bike has finished or the time
+// limit has passed. nullopt and `error` for an unknown or bad level or option.
+std::optional<RaceResult> RunRace(const RaceRequest& request, std::string& error);
+
+// What a built race has come to so far.
+RaceResult Summarise(const BuiltRace& race, double gameSeconds);
+
+}  // namespace mtb

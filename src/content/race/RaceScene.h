@@ -1,0 +1,80 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/bike/BikeTemplate.h"
+#include "content/levels/CourseBuilder.h"
+#include "content/levels/LevelFile.h"
+#include "content/race/RaceHud.h"
+#include "content/race/RaceOverlays.h"
+#include "content/race/RaceSettings.h"
+#include "content/ride/DriverControls.h"
+
+namespace mtb {
+
+class BikeCamera;
+class Checkpoint;
+class MTBManager;
+class Objective;
+class Player;
+class Timer;
+
+// What to build besides the course, its race manager, checkpoints, finish and rivals.
+struct RaceOptions {
+  std::optional<int> opponents;           // grid slots to fill; default: the level's own riders
+  std::optional<float> countdownSeconds;  // default: the level's countdown
+  // The player's bike at the start line with its progress tracker, connected to the race (as the
+  // level controller does it). Off for a level controller that places its own rider: it then
+  // calls ConnectPlayer itself.
+  bool player = true;
+  bool camera = true;           // the main camera with the chase camera
+  bool driverControls = true;   // the touch and keyboard drivers of the player's bike
+  bool hud = true;              // speedometer, countdown label, checkpoint markers
+  bool screens = true;          // pause dialogue, result screens, loading overlay
+  // The result screen follows the race's end by itself; a level controller shows its own.
+  bool resultScreens = true;
+  // Everything the race builds goes under this object (a level's root), else at the scene's root.
+  Transform* parent = nullptr;
+};
+
+// One level's race, built in the running engine.
+struct BuiltRace {
+  LevelFile level;
+  RaceSettings settings;
+  BuiltCourse course;                  // ground, props, "Path" with its waypoints
+  Transform* start = nullptr;          // "PlayerStart": the start line, facing along the course
+  MTBManager* race = nullptr;          // the race manager ("RaceManager"); course = its `path`
+  std::vector<Checkpoint*> checkpoints;  // the race's checkpoints in course order
+  Objective* finish = nullptr;         // under the race's last waypoint
+  BuiltBike player;                    // empty without RaceOptions::player
+  Player* tracker = nullptr;           // on the player's bike
+  std::string playerName;
+  std::vector<BuiltBike> opponents;    // grid order
+  std::vector<std::string> opponentNames;
+  Timer* countdown = nullptr;          // releases the race (always built; its label is the HUD's)
+  BuiltHud hud;
+  BuiltOverlays overlays;
+  BuiltControls controls;
+  BikeCamera* camera = nullptr;
+};
+
+// Builds the race of a level file (its "race" block) into the running engine, in one build batch:
+// the course, the race manager over the race's waypoints, checkpoint volumes under the flagged
+// waypoints, the finish under the last race waypoint, the rivals with their AI on the grid behind
+// the start line, the countdown, and whatever the options ask for. nullopt and the reason when the
+// level, its race block or a bike is unknown or bad.
+std::optional<BuiltRace> BuildRace(const std::string& levelName, const RaceOptions& options, std::string& error);
+std::optional<BuiltRace> BuildRace(LevelFile level, const RaceOptions& options, std::string& error);
+
+// Makes `bike` (with its progress tracker, when it has one) the race's player: what the level
+// controller does when it activates its rider. Call before the race manager's first frame.
+void ConnectPlayer(MTBManager& race, bicycle_code& bike, Player* tracker);
+
+// Adds the progress tracker to a player's bike, wired to the HUD's needle and label when given.
+Player* AddTracker(const BuiltBike& bike, const BuiltHud* hud);
+
+// Gate layer of the checkpoint and finish volumes: kept out of the default ray casts.
+int GateLayer();
+
+}  // namespace mtb
