@@ -44,6 +44,8 @@ TEST_F(RaceSceneTest, ABadRaceBlockIsRejectedWithItsFileAndFieldAndBuildsNothing
       {"no race", [](nlohmann::json& l) { l.erase("race"); }, "test.json: race: missing"},
       {"finish before start", [](nlohmann::json& l) { l["race"]["lastIndex"] = 0; },
        "test.json: race.lastIndex: must come after startingIndex"},
+      {"no checkpoint in the race", [](nlohmann::json& l) { l["race"]["lastIndex"] = 2; },
+       "test.json: race.lastIndex: no waypoint from startingIndex to lastIndex has a checkpoint"},
       {"finish past the course", [](nlohmann::json& l) { l["race"]["lastIndex"] = 8; },
        "test.json: race.lastIndex: expected a whole number from 0 to 7"},
       {"negative countdown", [](nlohmann::json& l) { l["race"]["countdown"] = -1; },

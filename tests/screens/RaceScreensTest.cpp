@@ -13,6 +13,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "race/MTBManager.h"
+#include "race/Waypoint.h"
 #include "screens/DialogController.h"
 #include "screens/UIController.h"
 #include "screens/UISlide.h"
@@ -155,6 +156,23 @@ TEST_F(RaceScreensTest, ThePauseDialogueFreezesTheBikesAndResumeGivesThemTheirSp
   EXPECT_FALSE(ui().DialogUI->activeSelf());
   EXPECT_NEAR(race->player.body->velocity().z, velocity.z, 0.3f);
   EXPECT_NEAR(race->opponents[0].body->velocity().z, velocity.z, 0.3f);
+}
+
+TEST_F(RaceScreensTest, TheResultScreenFollowsTheRacesEnd) {
+  Seconds(2.1f);  // the checkpoint is shown
+  for (const int waypoint : {3, race->settings.lastIndex}) {
+    Place(race->player, race->course.waypoints[static_cast<size_t>(waypoint)]->transform()->position() +
+                            Vector3(0, 0.2f, 0));
+    Frames(2, 0.02f);
+  }
+  ASSERT_TRUE(race->race->IsGameOver());
+  Frames(1);
+  EXPECT_EQ(ui().state, GameState::GAMEOVER);
+  Seconds(1.9f);
+  EXPECT_FALSE(ui().LevelComplete->activeSelf());
+  Seconds(0.2f);
+  EXPECT_TRUE(ui().LevelComplete->activeSelf()) << "nobody finished first: a win";
+  EXPECT_FALSE(ui().LevelFailed->activeSelf());
 }
 
 TEST_F(RaceScreensTest, HomeFromThePauseShowsTheLoadingOverlayAndLoadsTheMainMenu) {

@@ -13,7 +13,7 @@ namespace mtb::test {
 // 20 m from the start line, checkpoints where asked, the finish at `lastIndex`.
 struct StraightRace {
   int waypoints = 8;
-  std::vector<int> checkpoints;
+  std::vector<int> checkpoints = {3};
   int startingIndex = 0;
   int lastIndex = 6;
   int opponents = 0;         // all on the trail bike

@@ -6,6 +6,7 @@
 #include "camera_hud/Timer.h"
 #include "content/bike/Shapes.h"
 #include "platform/core/GameObject.h"
+#include "platform/math/LayerMask.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -66,11 +67,16 @@ BuiltHud BuildRaceHud(float countdownSeconds, Transform* rider) {
   marker->gameObject()->AddComponent<Image>()->SetColor(Color(1, 0.8f, 0.1f, 0.8f));
   hud.marker = marker->gameObject()->AddComponent<HUDDynamicObject>();
 
-  // Pointer on a canvas of its own camera, drawn over the race view.
+  // Pointer on a canvas of its own camera, drawn over the race view. The camera is orthographic,
+  // so the pointer shows where it is placed on the screen whatever its depth.
+  const int uiLayer = LayerMask::NameToLayer("UI");
   GameObject* uiCameraObject = GameObject::Create("HudCamera");
   hud.uiCamera = uiCameraObject->AddComponent<Camera>();
+  hud.uiCamera->orthographic = true;
+  hud.uiCamera->orthographicSize = 5;
   hud.uiCamera->depth = 1;
   hud.uiCamera->clearFlags = CameraClearFlags::Depth;
+  hud.uiCamera->cullingMask = 1 << uiLayer;
   GameObject* pointerCanvasObject = GameObject::Create("PointerCanvas");
   RectTransform::Of(pointerCanvasObject);
   auto* pointerCanvas = pointerCanvasObject->AddComponent<Canvas>();
@@ -80,6 +86,8 @@ BuiltHud BuildRaceHud(float countdownSeconds, Transform* rider) {
   RectTransform* pointer =
       Panel("CheckpointPointer", pointerCanvasObject->transform(), Vector2(0.5f, 0.5f), Vector2(0, 0), Vector2(64, 24));
   pointer->gameObject()->AddComponent<Image>()->SetColor(Color(1, 0.8f, 0.1f, 0.9f));
+  pointerCanvasObject->SetLayer(uiLayer);
+  pointer->gameObject()->SetLayer(uiLayer);
   hud.pointer = pointer->gameObject()->AddComponent<HUDDirectionArrow>();
   hud.pointer->uiCamera = hud.uiCamera;
 

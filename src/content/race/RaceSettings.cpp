@@ -28,6 +28,11 @@ std::optional<RaceSettings> RaceSettings::Read(const LevelFile& level, std::stri
   s.startingIndex = race->Integer("startingIndex", 0, 0, std::max(last - 1, 0));
   s.lastIndex = race->Integer("lastIndex", last, 0, last);
   if (race->ok() && s.lastIndex <= s.startingIndex) race->Fail("lastIndex", "must come after startingIndex");
+  // The finish ends the race only after the last checkpoint: a race without one never ends.
+  bool checkpoint = false;
+  for (int i = s.startingIndex; race->ok() && i <= s.lastIndex; ++i) checkpoint |= level.waypoints[static_cast<size_t>(i)].checkpoint;
+  if (race->ok() && !checkpoint)
+    race->Fail("lastIndex", "no waypoint from startingIndex to lastIndex has a checkpoint, so the race could never end");
   s.countdownSeconds = race->Number("countdown", 10.0f, 0, 600);
   s.bonus = race->Number("bonus", 2000.0f, 0, 1e7f);
   s.level = race->Integer("level", 1, 1, 1000);
