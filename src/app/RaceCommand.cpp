@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/KitRaceCommand.h"
 #include "content/RegisterContent.h"
 #include "content/levels/LevelFile.h"
 #include "content/race/RaceRun.h"
@@ -71,6 +72,7 @@ void PrintTable(const RaceResult& result) {
 }  // namespace
 
 int RunRace(const CommandArgs& args) {
+  if (IsKitRace(args)) return RunKitRace(args);  // a level of the game, played through the kit
   const RaceRequest request = ReadRequest(args);
   Log::SetEcho(false);  // the run's own log lines stay out of the report
   EngineSettings settings;

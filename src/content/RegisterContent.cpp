@@ -2,6 +2,7 @@
 
 #include "content/FaderOverlay.h"
 #include "content/KitSoundController.h"
+#include "content/kit/GamePlayScene.h"
 #include "content/kit/PlayerSelectionScene.h"
 #include "content/kit/StoreTemplate.h"
 
@@ -13,6 +14,7 @@ void RegisterAllContent() {
     KitSoundController::Register();
     StoreTemplate::Register();
     PlayerSelectionScene::Register();
+    GamePlayScene::Register();
     return true;
   }();
   (void)registered;

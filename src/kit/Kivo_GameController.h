@@ -101,6 +101,15 @@ class Kivo_GameController : public Behaviour {
   // division), within 0…100; 0 without a time limit.
   float TimePercentage(const LevelData& level) const;
 
+  // What the level has come to, for headless runs and tools: the result sequence has ended (the
+  // result screen shows and play is frozen), and the rewards paid, one per reward line.
+  struct PaidReward {
+    CurrencyTypes type;
+    int32_t amount;
+  };
+  bool IsResultShown() const { return resultShown_; }
+  const std::vector<PaidReward>& PaidRewards() const { return paidRewards_; }
+
   // "{0:00}:{1:00}": each part at least two digits, a negative part signed ("00:-01").
   static std::string FormatTime(int32_t minutes, int32_t seconds);
 
@@ -137,6 +146,8 @@ class Kivo_GameController : public Behaviour {
   void ReportMissingInterface() const;
 
   bool levelMissingReported_ = false;
+  bool resultShown_ = false;
+  std::vector<PaidReward> paidRewards_;
 };
 
 }  // namespace mtb

@@ -143,6 +143,7 @@ void Kivo_GameController::GiveRewards() {
     }
     const CurrencyTypes type = level->LevelRewards[i].RewardType;
     SaveRewards(type, Rewardamount);
+    paidRewards_.push_back(PaidReward{type, Rewardamount});
     Log::Info("Reward # " + std::to_string(i) + "-> " + std::to_string(Rewardamount) + " " + EnumName(type));
   }
 }
@@ -198,6 +199,7 @@ Routine Kivo_GameController::ResultSequence() {
   if (currentLevel == 1 || (RateCounter != 0 && currentLevel % RateCounter == 0)) NativeServices::RequestReview();
   co_await WaitForSeconds(0.5f);
   Time::SetTimeScale(KivoSettings::GetPauseTimeScale());
+  resultShown_ = true;
 }
 
 // --- D: in-level buttons ----------------------------------------------------------------------------

@@ -1,0 +1,248 @@
+#include "app/KitRaceCommand.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/RegisterContent.h"
+#include "content/kit/GamePlayScene.h"
+#include "content/kit/KitLevel.h"
+#include "content/kit/PlayerSelectionScene.h"
+#include "content/kit/RiderRoster.h"
+#include "content/race/RaceRun.h"
+#include "crosspromo/EnumNames.h"
+#include "kit/GameManager.h"
+#include "kit/Kivo_GameController.h"
+#include "kit/Kivo_PlayerSelection.h"
+#include "kit/Kivo_SaveSystem.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/storage/FileIO.h"
+#include "platform/ui/Button.h"
+
+namespace mtb::app {
+namespace {
+
+// Scene changes go through the fader's fade-out; this is far more than it takes.
+constexpr double kSceneChangeSeconds = 30;
+
+struct KitRequest {
+  bool survival = false;
+  int level = 1;
+  std::optional<int> rider;  // 1-based: enter through player selection
+  double timeLimit = 600;    // game seconds from the gameplay scene's start
+  float frameSeconds = 1.0f / 60.0f;
+};
+
+struct KitOutcome {
+  RaceResult race;
+  int level = 0;
+  std::string levelName;
+  std::string rider;
+  std::vector<Kivo_GameController::PaidReward> rewards;
+  int savedLevel = 0;
+  int savedCoins = 0;
+  std::string panel = "none";
+  std::string gameState;
+  bool ended = false;  // the result screen was reached within the time limit
+};
+
+// "3", "-1", "+2": a level number (range-checked later), not a course name.
+bool IsNumber(const std::string& text) {
+  const size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  return digits < text.size() && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+KitRequest ReadRequest(const CommandArgs& args) {
+  KitRequest request;
+  std::string error;
+  const auto settings = GameplaySettings::Load(error);
+  if (!settings) throw std::runtime_error(error);
+  const auto roster = RiderRoster::Load(error);
+  if (!roster) throw std::runtime_error(error);
+  for (const char* option : {"opponents", "countdown"})
+    if (args.Has(option))
+      throw UsageError("--" + std::string(option) + " applies to a course race (--level NAME); a level of the game has its own");
+  request.survival = args.Has("survival");
+  if (request.survival && args.Has("level")) throw UsageError("--survival plays the survival level: leave out --level");
+  if (!request.survival) {
+    if (!args.Has("level")) throw UsageError("--level N (or NAME, or --survival) is required");
+    const int levels = static_cast<int>(settings->levels.size());
+    request.level = args.Integer("level", 1, 1, levels);
+  }
+  if (args.Has("rider")) request.rider = args.Integer("rider", 1, 1, static_cast<int>(roster->riders.size()));
+  request.timeLimit = args.Number("time-limit", 600, 1, 86400);
+  request.frameSeconds = args.common.FrameSeconds();
+  return request;
+}
+
+// Runs frames until `done` or `seconds` of game time have passed; false on the time running out.
+bool RunUntil(const std::function<bool()>& done, double seconds, float frameSeconds) {
+  const double end = Time::timeAsDouble() + seconds;
+  Engine& engine = Engine::Current();
+  while (!done()) {
+    if (Time::timeAsDouble() >= end) return false;
+    engine.Frame(frameSeconds);
+  }
+  return true;
+}
+
+bool GamePlayLoaded() {
+  return SceneManager::GetActiveScene().name == GamePlayScene::kSceneName && GamePlayScene::Last().controller;
+}
+
+// Player selection as a player uses it: step to rider K and press play.
+void EnterThroughPlayerSelection(int rider, float frameSeconds) {
+  SceneManager::LoadScene(PlayerSelectionScene::kSceneName);
+  Engine::Current().Frame(frameSeconds);
+  Engine::Current().Frame(frameSeconds);
+  auto* selection = Object::FindObjectOfType<Kivo_PlayerSelection>();
+  if (!selection) throw std::runtime_error("the player selection scene has no selection screen");
+  for (int k = 1; k < rider; ++k) selection->SelectNext();
+  const Kivo_PlayerSelection::PlayerAttributes& chosen = selection->Players[static_cast<size_t>(rider - 1)];
+  Button* play = selection->SelectionUI.PlayLevel;
+  if (play && !play->IsInteractable())
+    throw std::runtime_error("rider " + std::to_string(rider) + " (" + chosen.PlayerName + ") is locked" +
+                             (chosen.PlayerInfo.empty() ? "" : ": " + chosen.PlayerInfo));
+  selection->NextButton();
+  if (!RunUntil([] { return SceneManager::GetActiveScene().name == GamePlayScene::kSceneName; }, kSceneChangeSeconds,
+                frameSeconds))
+    throw std::runtime_error("player selection did not lead to the gameplay scene");
+}
+
+std::string ShownPanel(const Kivo_GameController& controller) {
+  const std::pair<const char*, const Ref<GameObject>*> panels[] = {{"GameComplete", &controller.Interface.GameComplete},
+                                                                   {"LevelComplete", &controller.Interface.LevelComplete},
+                                                                   {"LevelFailed", &controller.Interface.LevelFailed}};
+  for (const auto& [name, panel] : panels)
+    if (GameObject* p = *panel; p && p->activeInHierarchy()) return name;
+  return "none";
+}
+
+KitOutcome Play(const KitRequest& request) {
+  GameManager& manager = GameManager::Instance();
+  // What the menus would have chosen: the main menu's survival button, or a level in level selection.
+  manager.CurrentGameMode = request.survival ? GameMode::SurvivalMode : GameMode::LevelMode;
+  manager.SessionStartScene = request.survival ? Scenes::MainMenu : Scenes::LevelSelection;
+  if (!request.survival) manager.CurrentLevel = request.level;
+
+  if (request.rider) {
+    EnterThroughPlayerSelection(*request.rider, request.frameSeconds);
+  } else {
+    SceneManager::LoadScene(GamePlayScene::kSceneName);
+  }
+  if (!RunUntil(GamePlayLoaded, kSceneChangeSeconds, request.frameSeconds))
+    throw std::runtime_error("the gameplay scene did not load");
+  Kivo_GameController* controller = GamePlayScene::Last().controller;
+  // The player reads the briefing and starts.
+  if (GameObject* brief = controller->Interface.LevelBrief; brief && brief->activeInHierarchy()) controller->HideLevelBrief();
+
+  std::string error;
+  std::optional<BuiltRace> race = GamePlayScene::PlayedRace(error);
+  if (!race) throw std::runtime_error(error);
+  DriveByAutopilot(*race);
+
+  const double start = Time::timeAsDouble();
+  KitOutcome outcome;
+  outcome.ended = RunUntil([controller] { return controller->IsResultShown(); }, request.timeLimit, request.frameSeconds);
+  outcome.race = Summarise(*race, Time::timeAsDouble() - start);
+  outcome.level = controller->currentLevel;
+  const LevelData* played = request.survival ? &controller->SurvivalLevel
+                                             : &controller->Levels[static_cast<size_t>(controller->currentLevel - 1)];
+  outcome.levelName = played->LevelName;
+  outcome.rider = race->playerName;
+  outcome.rewards = controller->PaidRewards();
+  outcome.panel = ShownPanel(*controller);
+  outcome.gameState = EnumName(manager.CurrentGameState);
+  // What the save file holds now: a loss saves nothing, a win has saved its unlock and coins.
+  const auto saved = FileIO::Read(Kivo_SaveSystem::GetSavePath());
+  const nlohmann::json file = nlohmann::json::parse(saved.value_or("{}"), nullptr, false);
+  outcome.savedLevel = file.is_object() ? file.value("Level", 0) : 0;
+  outcome.savedCoins = file.is_object() ? file.value("Coins", 0) : 0;
+  return outcome;
+}
+
+double Rounded(double value, int places) {
+  const double scale = std::pow(10.0, places);
+  return std::round(value * scale) / scale;
+}
+
+nlohmann::ordered_json ResultJson(const RaceResult& result) {
+  nlohmann::ordered_json bikes = nlohmann::ordered_json::array();
+  for (const RaceBikeResult& b : result.bikes)
+    bikes.push_back({{"name", b.name}, {"ai", b.ai}, {"pos", b.pos}, {"label", b.label},
+                     {"completionTime", b.completionTime}, {"finished", b.finished},
+                     {"distance", Rounded(b.distance, 2)}, {"crashes", b.crashes}, {"respawns", b.respawns},
+                     {"restarts", b.restarts}});
+  nlohmann::ordered_json out;
+  out["bikes"] = bikes;
+  out["race"] = {{"clock", Rounded(result.clock, 2)},   {"checkpointsPassed", result.checkpointsPassed},
+                 {"checkpointsTotal", result.checkpointsTotal}, {"win", result.win},
+                 {"coinGain", Rounded(result.coinGain, 2)},    {"bonus", result.bonus}};
+  return out;
+}
+
+void PrintTable(const RaceResult& result) {
+  std::printf("%-16s %-6s %4s %-6s %8s %8s %9s %7s %8s %8s\n", "bike", "rider", "pos", "label", "time", "finished",
+              "distance", "crashes", "respawns", "restarts");
+  for (const RaceBikeResult& b : result.bikes)
+    std::printf("%-16s %-6s %4d %-6s %8d %8s %9.1f %7d %8d %8d\n", b.name.c_str(), b.ai ? "AI" : "player", b.pos,
+                b.label.c_str(), b.completionTime, b.finished ? "yes" : "no", b.distance, b.crashes, b.respawns,
+                b.restarts);
+  std::printf("race clock %.1f (%.1f s of game time), checkpoints %d/%d, %s, coin gain %.1f (bonus %.0f)\n",
+              result.clock, result.gameSeconds, result.checkpointsPassed, result.checkpointsTotal,
+              !result.decided ? "not decided" : (result.win ? "win" : "loss"), result.coinGain, result.bonus);
+}
+
+void Print(const KitOutcome& outcome, bool json) {
+  if (json) {
+    nlohmann::ordered_json out = ResultJson(outcome.race);
+    nlohmann::ordered_json rewards = nlohmann::ordered_json::array();
+    for (const auto& reward : outcome.rewards) rewards.push_back({{"type", EnumName(reward.type)}, {"amount", reward.amount}});
+    out["kit"] = {{"level", outcome.level},         {"rider", outcome.rider},           {"rewards", rewards},
+                  {"savedLevel", outcome.savedLevel}, {"savedCoins", outcome.savedCoins}, {"panel", outcome.panel},
+                  {"gameState", outcome.gameState}};
+    std::printf("%s\n", out.dump(2).c_str());
+    return;
+  }
+  PrintTable(outcome.race);
+  std::string rewards;
+  for (const auto& reward : outcome.rewards)
+    rewards += (rewards.empty() ? "" : ", ") + std::to_string(reward.amount) + " " + EnumName(reward.type);
+  std::printf("level %d (%s) ridden by %s: rewards %s; saved level %d, saved coins %d; panel %s; game state %s\n",
+              outcome.level, outcome.levelName.c_str(), outcome.rider.c_str(), rewards.empty() ? "none" : rewards.c_str(),
+              outcome.savedLevel, outcome.savedCoins, outcome.panel.c_str(), outcome.gameState.c_str());
+  if (!outcome.ended) std::printf("time limit reached before the level ended\n");
+}
+
+}  // namespace
+
+bool IsKitRace(const CommandArgs& args) {
+  if (args.Has("survival") || args.Has("rider")) return true;
+  const auto level = args.Value("level");
+  return level && IsNumber(*level);
+}
+
+int RunKitRace(const CommandArgs& args) {
+  const KitRequest request = ReadRequest(args);
+  Log::SetEcho(false);  // the run's own log lines stay out of the report
+  EngineSettings settings;
+  settings.randomSeed = args.common.seed;
+  Engine engine(settings);
+  RegisterAllContent();
+  try {
+    const KitOutcome outcome = Play(request);
+    Print(outcome, args.Has("json"));
+    return outcome.ended ? 0 : 1;
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "mtb race: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace mtb::app

@@ -1,0 +1,360 @@
+#include "content/kit/GamePlayScene.h"
+
+#include <unordered_set>
+
+#include "camera_hud/BikeCamera.h"
+#include "camera_hud/Timer.h"
+#include "content/KitSoundController.h"
+#include "content/kit/KitLevel.h"
+#include "content/kit/KitWidgets.h"
+#include "content/kit/RiderRoster.h"
+#include "content/kit/StoreTemplate.h"
+#include "bike/MobileInputController.h"
+#include "bike/TouchController.h"
+#include "kit/GameManager.h"
+#include "kit/Kivo_GameController.h"
+#include "kit/Kivo_GameSettings.h"
+#include "kit/Kivo_StoreManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/ObjectRegistry.h"
+#include "platform/core/Resources.h"
+#include "platform/core/SceneManager.h"
+#include "platform/math/Quaternion.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "race/MTBManager.h"
+#include "race/Player.h"
+
+namespace mtb {
+namespace {
+
+GamePlayScene::Built& Current() {
+  static GamePlayScene::Built built;
+  static const bool registered = [] {
+    Engine::AddResetHook([] { built = GamePlayScene::Built{}; });
+    return true;
+  }();
+  (void)registered;
+  return built;
+}
+
+// The race of a level is built as the race content builds any race, minus what the gameplay
+// scene has once for all levels (camera, HUD, the player's bike and drivers, the race screens).
+RaceOptions LevelRaceOptions() {
+  RaceOptions options;
+  options.player = false;
+  options.camera = false;
+  options.driverControls = false;
+  options.hud = false;
+  options.screens = false;
+  options.resultScreens = false;
+  return options;
+}
+
+std::unordered_set<GameObject*> Roots() {
+  std::unordered_set<GameObject*> roots;
+  for (GameObject* o : ObjectRegistry::Current().objects())
+    if (o && !o->transform()->parent()) roots.insert(o);
+  return roots;
+}
+
+// The level's countdown gets its own label, which leaves the screen with it after "GO".
+void LabelCountdown(Timer& countdown) {
+  GameObject* object = countdown.gameObject();
+  RectTransform::Of(object);
+  auto* canvas = object->AddComponent<Canvas>();
+  canvas->sortingOrder = 2;
+  Text* label = widgets::Label(object->transform(), "Count", "", {0, 80}, {300, 200}, 120);
+  countdown.timeText = label;
+}
+
+struct LevelBuild {
+  BuiltRace race;
+  LevelData record;
+};
+
+// One level under its own root: the race of the level file, the riders' start point under a
+// holder of its own (the level controller removes the holder once the rider stands there), and
+// the level's record for the controller. nullopt (logged) for a bad level file.
+std::optional<LevelBuild> BuildLevel(const std::string& file, const std::string& rootName) {
+  std::string error;
+  std::optional<LevelFile> level = LevelFile::Load(file, error);
+  std::optional<KitLevel> kit = level ? KitLevel::Read(*level, error) : std::nullopt;
+  const std::unordered_set<GameObject*> before = Roots();
+  std::optional<BuiltRace> race = kit ? BuildRace(*level, LevelRaceOptions(), error) : std::nullopt;
+  if (!race) {
+    Log::Error("The gameplay scene leaves out level '" + file + "': " + error);
+    return std::nullopt;
+  }
+  GameObject* root = GameObject::Create(rootName);
+  for (GameObject* o : ObjectRegistry::Current().objects())
+    if (o && o != root && !o->transform()->parent() && !before.count(o)) o->transform()->SetParent(root->transform(), true);
+  if (race->countdown) LabelCountdown(*race->countdown);
+
+  GameObject* holder = GameObject::Create("Spawn Points", root->transform());
+  Transform* start = GameObject::Create("Rider Start", holder->transform())->transform();
+  start->SetPositionAndRotation(race->level.startPosition, Quaternion::Euler(0, race->level.startYaw, 0));
+
+  LevelBuild built;
+  LevelData& record = built.record;
+  record.mTBManager = race->race;
+  record.LevelName = kit->name;
+  record.LevelObject = root;
+  record.LevelBrief = kit->brief;
+  record.PrimaryPlayer = PlayerSpawn{kit->primaryRider, start};
+  for (const std::string& instruction : kit->objectives) {
+    ObjectivesInfo objective;
+    objective.Instruction = instruction;
+    record.Objectives.push_back(std::move(objective));
+  }
+  record.EnableTimer = kit->timer;
+  record.Minutes = kit->minutes;
+  record.Seconds = kit->seconds;
+  record.EnableRewards = !kit->rewards.empty();
+  record.LevelRewards = kit->rewards;
+  built.race = std::move(*race);
+  return built;
+}
+
+// The rider as the gameplay scene holds it: a player's bike with its progress tracker, wired to
+// the HUD's speedometer, and its own touch controls under a control group.
+void BuildRider(const RiderEntry& entry, const BuiltHud& hud, GamePlayScene::Built& built,
+                std::vector<PlayerAttributes>& players) {
+  std::string error;
+  std::optional<BikeTuning> tuning = BikeTuning::Load(entry.bike, error);
+  if (!tuning) {
+    Log::Error("The gameplay scene leaves out rider '" + entry.name + "': " + error);
+    return;
+  }
+  BuiltBike bike = BuildBike(*tuning, BikeRole::Player, "rigid_bike (" + entry.name + ")");
+  Player* tracker = AddTracker(bike, &hud);
+  BuiltControls controls = BuildDriverControls(bike.hub);
+  controls.touch->gameObject()->SetName("PlayerControls (" + entry.name + ")");
+  CanvasGroup* group = nullptr;
+  if (TouchController* button = controls.touch->SteerLeft)
+    if (Transform* canvas = button->transform()->parent()) {
+      canvas->gameObject()->SetName("DriveCanvas (" + entry.name + ")");
+      group = canvas->gameObject()->AddComponent<CanvasGroup>();
+    }
+  players.push_back(PlayerAttributes{bike.root, group});
+  built.riders.push_back(bike);
+  built.trackers.push_back(tracker);
+  built.controls.push_back(controls);
+  built.riderNames.push_back(entry.name);
+}
+
+Button* Wire(Button* button, Kivo_GameController* controller, void (Kivo_GameController::*action)()) {
+  button->onClick().AddPersistentListener(controller, action);
+  return button;
+}
+
+RectTransform* Screen(Transform* ui, const std::string& name, const std::string& title) {
+  RectTransform* panel = widgets::FullPanel(ui, name);
+  widgets::Backdrop(panel, Color(0, 0, 0, 0.65f));
+  widgets::Label(panel->transform(), "Title", title, {0, 220}, {800, 80}, 48);
+  return panel;
+}
+
+Slider* VolumeSlider(Transform* parent, const std::string& name, float y) {
+  widgets::Label(parent, name + " Label", name, {-220, y}, {200, 40});
+  RectTransform* rect = widgets::Panel(parent, name, {80, y}, {360, 30});
+  widgets::Backdrop(rect, Color(0.3f, 0.3f, 0.3f, 1));
+  auto* slider = rect->gameObject()->AddComponent<Slider>();
+  slider->SetMinValue(-60);  // dB: off
+  slider->SetMaxValue(0);
+  return slider;
+}
+
+// The gameplay screen: timer, objective, pause button, and the panels the controller shows.
+GamePlayUI BuildInterface(Kivo_GameController* controller, const std::vector<std::string>& reasonTexts) {
+  GameObject* canvas = widgets::ScreenCanvas("GamePlayUI", 10);
+  Transform* ui = canvas->transform();
+  GamePlayUI face;
+
+  RectTransform* timer = widgets::Panel(ui, "GameTimer", {0, 320}, {220, 60});
+  widgets::Backdrop(timer, Color(0, 0, 0, 0.4f))->raycastTarget = false;
+  face.GameTimer = timer->gameObject();
+  face.TimerText = widgets::Label(timer->transform(), "TimerText", "00:00", {0, 0}, {220, 60}, 36);
+  RectTransform* objective = widgets::Panel(ui, "ObjectivePanel", {0, 260}, {600, 44});
+  widgets::Backdrop(objective, Color(0, 0, 0, 0.3f))->raycastTarget = false;
+  face.ObjectiveText = widgets::Label(objective->transform(), "ObjectiveText", "", {0, 0}, {600, 44}, 24);
+  Wire(widgets::TextButton(ui, "Pause", "II", {580, 320}, {70, 60}), controller, &Kivo_GameController::PauseGame);
+
+  RectTransform* brief = Screen(ui, "LevelBrief", "Briefing");
+  face.LevelBrief = brief->gameObject();
+  face.BriefingText = widgets::Label(brief->transform(), "BriefingText", "", {0, 40}, {800, 200}, 28);
+  Wire(widgets::TextButton(brief->transform(), "Start", "Start", {0, -200}), controller, &Kivo_GameController::HideLevelBrief);
+
+  RectTransform* pause = Screen(ui, "PauseScreen", "Paused");
+  face.PauseScreen = pause->gameObject();
+  Wire(widgets::TextButton(pause->transform(), "Resume", "Resume", {0, 60}), controller, &Kivo_GameController::ResumeGame);
+  Wire(widgets::TextButton(pause->transform(), "Settings", "Settings", {0, -20}), controller, &Kivo_GameController::OpenSettings);
+  Wire(widgets::TextButton(pause->transform(), "Restart", "Restart", {0, -100}), controller, &Kivo_GameController::LoadCurrentLevel);
+  Wire(widgets::TextButton(pause->transform(), "Menu", "Menu", {0, -180}), controller, &Kivo_GameController::LoadPreviousLevel);
+
+  RectTransform* settings = Screen(ui, "SettingsScreen", "Settings");
+  face.SettingsScreen = settings->gameObject();
+  auto* volumes = settings->gameObject()->AddComponent<Kivo_GameSettings>();
+  volumes->MusicSlider = VolumeSlider(settings->transform(), "Music", 60);
+  volumes->SFXSlider = VolumeSlider(settings->transform(), "Effects", 0);
+  volumes->MusicSlider->onValueChanged().AddPersistentListener([volumes = Ref<Kivo_GameSettings>(volumes)](float) {
+    if (volumes) volumes->SetMusicVolume();
+  });
+  volumes->SFXSlider->onValueChanged().AddPersistentListener([volumes = Ref<Kivo_GameSettings>(volumes)](float) {
+    if (volumes) volumes->SetSFXVolume();
+  });
+  Button* save = widgets::TextButton(settings->transform(), "Save", "Save", {-120, -160});
+  save->onClick().AddPersistentListener(volumes, &Kivo_GameSettings::SaveSettings);
+  Wire(save, controller, &Kivo_GameController::CloseSettings);
+  Button* discard = widgets::TextButton(settings->transform(), "Discard", "Discard", {120, -160});
+  discard->onClick().AddPersistentListener(volumes, &Kivo_GameSettings::DiscardSettings);
+  Wire(discard, controller, &Kivo_GameController::CloseSettings);
+  settings->gameObject()->SetActive(false);
+
+  RectTransform* complete = Screen(ui, "LevelComplete", "Level Complete");
+  face.LevelComplete = complete->gameObject();
+  Wire(widgets::TextButton(complete->transform(), "Next", "Next", {220, -250}), controller, &Kivo_GameController::LoadNextLevel);
+  Wire(widgets::TextButton(complete->transform(), "Retry", "Retry", {0, -250}), controller, &Kivo_GameController::LoadCurrentLevel);
+  Wire(widgets::TextButton(complete->transform(), "Menu", "Menu", {-220, -250}), controller, &Kivo_GameController::LoadPreviousLevel);
+
+  RectTransform* failed = Screen(ui, "LevelFailed", "Level Failed");
+  face.LevelFailed = failed->gameObject();
+  Wire(widgets::TextButton(failed->transform(), "Retry", "Retry", {110, -250}), controller, &Kivo_GameController::LoadCurrentLevel);
+  Wire(widgets::TextButton(failed->transform(), "Menu", "Menu", {-110, -250}), controller, &Kivo_GameController::LoadPreviousLevel);
+
+  RectTransform* finished = Screen(ui, "GameComplete", "Every level won!");
+  face.GameComplete = finished->gameObject();
+  Wire(widgets::TextButton(finished->transform(), "Continue", "Continue", {0, -250}), controller, &Kivo_GameController::LoadNextLevel);
+
+  // Above the result panels: the reward lines and the reason of a loss.
+  RectTransform* rewards = widgets::Panel(ui, "RewardsPanel", {0, 40}, {500, 180});
+  widgets::Backdrop(rewards, Color(0.1f, 0.3f, 0.1f, 0.8f))->raycastTarget = false;
+  face.RewardsPanel = rewards->gameObject();
+  widgets::Label(rewards->transform(), "Title", "Coins earned", {0, 60}, {480, 40}, 28);
+  for (int i = 0; i < 3; ++i)
+    face.RewardsText.push_back(widgets::Label(rewards->transform(), "Reward " + std::to_string(i + 1), "",
+                                              {0, 15.0f - 40.0f * static_cast<float>(i)}, {480, 36}, 28));
+  RectTransform* reason = widgets::Panel(ui, "ReasonPanel", {0, 40}, {700, 120});
+  widgets::Backdrop(reason, Color(0.35f, 0.05f, 0.05f, 0.8f))->raycastTarget = false;
+  face.ReasonPanel = reason->gameObject();
+  face.ReasonIcon = widgets::Backdrop(widgets::Panel(reason->transform(), "ReasonIcon", {-300, 0}, {80, 80}), Color::white);
+  face.ReasonText = widgets::Label(reason->transform(), "ReasonText", "", {50, 0}, {580, 100}, 26);
+
+  controller->Reasons.clear();
+  for (const std::string& text : reasonTexts) controller->Reasons.push_back(GameOverReason{nullptr, text});
+  return face;
+}
+
+}  // namespace
+
+const GamePlayScene::Built& GamePlayScene::Last() { return Current(); }
+
+void GamePlayScene::Build() {
+  Built& built = Current();
+  built = Built{};
+  std::string error;
+  std::optional<GameplaySettings> settings = GameplaySettings::Load(error);
+  if (!settings) {
+    Log::Error("The gameplay scene has no levels: " + error);
+    settings = GameplaySettings{};
+  }
+  std::optional<RiderRoster> roster = RiderRoster::Load(error);
+  if (!roster) Log::Error("The gameplay scene has no riders: " + error);
+
+  // The level controller wakes first: it hides every level and every rider but the ones played
+  // before their own components wake.
+  GameObject* holder = GameObject::Create("GameController");
+  holder->SetTag("GameController");
+  auto* controller = holder->AddComponent<Kivo_GameController>();
+  built.controller = controller;
+
+  if (const Prefab* sound = Resources::LoadPrefab(KitSoundController::kTemplatePath)) Object::Instantiate(*sound);
+  if (const Prefab* store = Resources::LoadPrefab(StoreTemplate::kTemplatePath)) Object::Instantiate(*store);
+
+  GameObject* cameraObject = GameObject::Create("Main Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->AddComponent<Camera>();
+  cameraObject->AddComponent<BikeCamera>();
+
+  for (size_t n = 0; n < settings->levels.size(); ++n) {
+    std::optional<LevelBuild> level = BuildLevel(settings->levels[n], "Level " + std::to_string(n + 1));
+    if (!level) continue;
+    controller->Levels.push_back(level->record);
+    built.levels.push_back(std::move(level->race));
+  }
+  if (!settings->survival.empty())
+    if (std::optional<LevelBuild> level = BuildLevel(settings->survival, "Survival Level")) {
+      controller->SurvivalLevel = level->record;
+      built.survival = std::move(level->race);
+    }
+
+  // One HUD for whichever level is played; each level counts down on its own label.
+  built.hud = BuildRaceHud(0, nullptr);
+  if (Timer* unused = built.hud.countdown) {
+    unused->SetEnabled(false);
+    unused->gameObject()->SetActive(false);
+  }
+
+  std::vector<PlayerAttributes> players;
+  if (roster)
+    for (const RiderEntry& entry : roster->riders) BuildRider(entry, built.hud, built, players);
+
+  controller->Interface = BuildInterface(controller, settings->reasons);
+  controller->Players = players;
+  controller->PreviousScene = Scenes::LevelSelection;
+  controller->NextScene = Scenes::GamePlay;
+  controller->EnableLoadingScreen = false;  // the loading screen is not part of the game yet
+  controller->ModeType = GameMode::LevelMode;
+  controller->StartLevel = 1;
+  controller->DeactivateOnStart = true;
+  controller->EnableBriefing = settings->briefing;
+  controller->EnableSurvivalBriefing = settings->survivalBriefing;
+  controller->EnableReason = !settings->reasons.empty();
+  controller->GameWinDelay = settings->gameWinDelay;
+  controller->GameLooseDelay = settings->gameLooseDelay;
+  controller->RateCounter = settings->rateCounter;
+}
+
+std::optional<BuiltRace> GamePlayScene::PlayedRace(std::string& error) {
+  const Built& built = Current();
+  Kivo_GameController* controller = built.controller;
+  if (!controller) {
+    error = "no gameplay scene is loaded";
+    return std::nullopt;
+  }
+  const bool survival = controller->IsSurvivalMode();
+  const int level = controller->currentLevel;
+  const BuiltRace* race = nullptr;
+  if (survival && built.survival) race = &*built.survival;
+  if (!survival && level >= 1 && level <= static_cast<int>(built.levels.size()))
+    race = &built.levels[static_cast<size_t>(level - 1)];
+  if (!race || !Ref<MTBManager>(race->race)) {
+    error = survival ? "the gameplay scene has no survival level" : "the gameplay scene has no level " + std::to_string(level);
+    return std::nullopt;
+  }
+  const int rider = controller->currentPlayer;
+  if (rider < 1 || rider > static_cast<int>(built.riders.size()) ||
+      controller->MainPlayer.Get() != built.riders[static_cast<size_t>(rider - 1)].root) {
+    error = "rider " + std::to_string(rider) + " is not riding the level";
+    return std::nullopt;
+  }
+  BuiltRace played = *race;
+  const size_t k = static_cast<size_t>(rider - 1);
+  played.player = built.riders[k];
+  played.tracker = built.trackers[k];
+  played.controls = built.controls[k];
+  played.playerName = built.riderNames[k];
+  played.hud = built.hud;
+  return played;
+}
+
+void GamePlayScene::Register() { SceneManager::Register(kSceneName, [] { Build(); }); }
+
+}  // namespace mtb

@@ -1,0 +1,111 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "AppTestSupport.h"
+#include "kit/Kivo_SaveSystem.h"
+#include "kit/SaveData.h"
+#include "platform/storage/PersistentData.h"
+#include "support/EngineTest.h"
+
+namespace mtb {
+namespace {
+
+class KitRaceCommandTest : public ::testing::Test {
+ protected:
+  void TearDown() override { PersistentData::ClearOverride(); }
+  test::CommandResult Race(std::vector<std::string> words) {
+    words.insert(words.begin(), "race");
+    for (const char* w : {"--data-dir", "--json"}) words.push_back(w);
+    words.insert(words.end() - 1, dir_.path().string());
+    return test::RunMtb(words);
+  }
+  nlohmann::json Kit(const test::CommandResult& run) {
+    const nlohmann::json out = nlohmann::json::parse(run.out, nullptr, false);
+    return out.is_object() ? out["kit"] : nlohmann::json();
+  }
+  // The save a later run starts from.
+  void Saved(int level, int coins) {
+    PersistentData::SetDirectory(dir_.path());
+    SaveData::Instance = std::make_shared<SaveData>();
+    SaveData::Instance->Level = level;
+    SaveData::Instance->Coins = coins;
+    ASSERT_TRUE(Kivo_SaveSystem::SaveProgress());
+    SaveData::Instance.reset();
+    PersistentData::ClearOverride();
+  }
+  test::TempDir dir_;
+};
+
+TEST_F(KitRaceCommandTest, ALevelWonThroughTheKitPaysUnlocksSavesAndShowsItsPanel) {
+  const test::CommandResult run = Race({"--level", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const nlohmann::json out = nlohmann::json::parse(run.out);
+  EXPECT_TRUE(out["race"]["win"].get<bool>());
+  EXPECT_EQ(out["bikes"][0]["name"], "Ava");
+  const nlohmann::json kit = out["kit"];
+  for (const char* key : {"level", "rewards", "savedLevel", "savedCoins", "panel", "gameState"})
+    EXPECT_TRUE(kit.contains(key)) << key;
+  EXPECT_EQ(kit["level"], 1);
+  ASSERT_EQ(kit["rewards"].size(), 1u);
+  // The clock's table pays 100 for 25…49 % of the limit left, topped up by the race's coin gain.
+  const int gain = static_cast<int>(out["race"]["coinGain"].get<double>());
+  EXPECT_EQ(kit["rewards"][0]["type"], "Coins");
+  EXPECT_EQ(kit["rewards"][0]["amount"], 100 + gain);
+  EXPECT_EQ(kit["savedLevel"], 2);
+  EXPECT_EQ(kit["savedCoins"], 100 + gain);
+  EXPECT_EQ(kit["panel"], "LevelComplete");
+  EXPECT_EQ(kit["gameState"], "GameResumed");
+}
+
+TEST_F(KitRaceCommandTest, TheLastLevelShowsGameCompleteAndSurvivalEndsWithTheClock) {
+  Saved(3, 0);
+  const test::CommandResult last = Race({"--level", "3"});
+  ASSERT_EQ(last.exitCode, 0) << last.err;
+  EXPECT_EQ(Kit(last)["panel"], "GameComplete");
+  EXPECT_EQ(Kit(last)["savedLevel"], 4);
+
+  const test::CommandResult survival = Race({"--survival"});
+  ASSERT_EQ(survival.exitCode, 0) << survival.err;
+  const nlohmann::json out = nlohmann::json::parse(survival.out);
+  EXPECT_FALSE(out["bikes"][0]["finished"].get<bool>()) << "the minute ran out before the finish";
+  EXPECT_EQ(Kit(survival)["panel"], "LevelComplete");
+  EXPECT_EQ(Kit(survival)["rewards"][0]["amount"], 120);
+  EXPECT_EQ(Kit(survival)["savedCoins"], Kit(last)["savedCoins"].get<int>() + 120);
+}
+
+TEST_F(KitRaceCommandTest, ARiderIsChosenInPlayerSelectionAndLockedRidersAreRefused) {
+  const test::CommandResult locked = Race({"--level", "1", "--rider", "2"});
+  EXPECT_EQ(locked.exitCode, 1);
+  EXPECT_NE(locked.err.find("rider 2 (Bo) is locked: Reach level 3 to ride with Bo."), std::string::npos) << locked.err;
+
+  Saved(3, 0);
+  const test::CommandResult run = Race({"--level", "2", "--rider", "2"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out)["bikes"][0]["name"], "Bo");
+  EXPECT_EQ(Kit(run)["rider"], "Bo");
+}
+
+TEST_F(KitRaceCommandTest, BadKitOptionsAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--level", "4"}, "--level must be a whole number from 1 to 3, not '4'"},
+      {{"--level", "-1"}, "--level must be a whole number from 1 to 3, not '-1'"},
+      {{"--survival", "--level", "2"}, "--survival plays the survival level: leave out --level"},
+      {{"--level", "1", "--countdown", "1"}, "--countdown applies to a course race"},
+      {{"--rider", "9", "--level", "1"}, "--rider must be a whole number from 1 to 3, not '9'"},
+      {{"--rider", "1"}, "--level N (or NAME, or --survival) is required"},
+  };
+  for (const Case& c : cases) {
+    const test::CommandResult run = Race(c.words);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace mtb

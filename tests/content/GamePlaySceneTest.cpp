@@ -1,0 +1,161 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bike/bicycle_code.h"
+#include "content/RegisterContent.h"
+#include "content/kit/GamePlayScene.h"
+#include "content/kit/KitLevel.h"
+#include "content/kit/RiderRoster.h"
+#include "content/levels/LevelFile.h"
+#include "kit/GameManager.h"
+#include "kit/KivoSettings.h"
+#include "kit/Kivo_GameController.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
+#include "race/MTBManager.h"
+#include "race/Player.h"
+#include "support/EngineTest.h"
+
+namespace mtb {
+namespace {
+
+class GamePlaySceneTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    RegisterAllContent();
+  }
+  Kivo_GameController& Load() {
+    SceneManager::LoadScene(GamePlayScene::kSceneName);
+    Frames(2);
+    Kivo_GameController* controller = GamePlayScene::Last().controller;
+    EXPECT_NE(controller, nullptr);
+    return *controller;
+  }
+};
+
+TEST_F(GamePlaySceneTest, TheSceneHoldsTheGamesLevelsSurvivalAndRidersAsTheSettingsSay) {
+  std::string error;
+  const auto settings = GameplaySettings::Load(error);
+  ASSERT_TRUE(settings) << error;
+  const auto roster = RiderRoster::Load(error);
+  ASSERT_TRUE(roster) << error;
+  ASSERT_GE(settings->levels.size(), 3u);
+  EXPECT_EQ(KivoSettings::GetPlayableLevels(), static_cast<int>(settings->levels.size()));
+  EXPECT_EQ(KivoSettings::GetTotalPlayers(), static_cast<int>(roster->riders.size()));
+
+  // Each level is a course of its own with a race, objectives and a reward table; some have a
+  // clock, some not.
+  int timed = 0;
+  std::vector<std::string> courses = settings->levels;
+  courses.push_back(settings->survival);
+  for (const std::string& name : courses) {
+    SCOPED_TRACE(name);
+    auto file = LevelFile::Load(name, error);
+    ASSERT_TRUE(file) << error;
+    auto level = KitLevel::Read(*file, error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_FALSE(level->objectives.empty());
+    EXPECT_FALSE(level->rewards.empty());
+    EXPECT_LT(level->primaryRider, static_cast<int>(roster->riders.size()));
+    timed += level->timer && name != settings->survival;
+  }
+  EXPECT_GE(timed, 1);
+  EXPECT_LT(timed, static_cast<int>(settings->levels.size()));
+  auto survival = LevelFile::Load(settings->survival, error);
+  EXPECT_TRUE(KitLevel::Read(*survival, error)->timer) << "survival is played against the clock";
+}
+
+TEST_F(GamePlaySceneTest, LevelSelectionsChoiceIsTheOnlyLevelLeftWithTheRiderAtItsStart) {
+  GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
+  GameManager::Instance().CurrentLevel = 2;
+  Kivo_GameController& gc = Load();
+  const GamePlayScene::Built& built = GamePlayScene::Last();
+  ASSERT_EQ(built.levels.size(), 3u);
+  EXPECT_EQ(gc.currentLevel, 2);
+  EXPECT_EQ(GameObject::Find("Level 1"), nullptr);
+  EXPECT_EQ(GameObject::Find("Level 3"), nullptr);
+  ASSERT_NE(GameObject::Find("Level 2"), nullptr);
+  EXPECT_FALSE(gc.SurvivalLevel.LevelObject->activeSelf());
+  EXPECT_EQ(GameObject::Find("Level 2/Spawn Points"), nullptr) << "the start holder goes once the rider stands there";
+
+  // Rider 1, the level's own, on the start line, in the level's race, its controls live.
+  const BuiltRace& race = built.levels[1];
+  EXPECT_EQ(gc.MainPlayer.Get(), built.riders[0].root);
+  EXPECT_TRUE(built.riders[0].root->activeInHierarchy());
+  EXPECT_FALSE(built.riders[1].root->activeInHierarchy());
+  EXPECT_LT(Vector3::Distance(built.riders[0].root->transform()->position(), race.level.startPosition), 0.5f);
+  EXPECT_EQ(race.race->player.Get(), built.riders[0].bike);
+  EXPECT_EQ(built.riders[0].bike->gameManager.Get(), race.race);
+  EXPECT_EQ(built.trackers[0]->gameManager.Get(), race.race);
+  EXPECT_EQ(gc.Players[0].PlayerControls->alpha(), 1.0f);
+  EXPECT_EQ(gc.Players[1].PlayerControls->alpha(), 0.0f);
+  EXPECT_FALSE(gc.Players[1].PlayerControls->blocksRaycasts());
+
+  // The briefing waits for the player; the level has no clock.
+  EXPECT_TRUE(gc.Interface.LevelBrief->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 0.01f);
+  EXPECT_FALSE(gc.Interface.GameTimer->activeSelf());
+  gc.HideLevelBrief();
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(gc.Interface.ObjectiveText->text(), "Win the race over the ridge");
+  EXPECT_FALSE(Log::Contains("leaves out")) << "every level and rider was built";
+}
+
+TEST_F(GamePlaySceneTest, PlayerSelectionsRiderRidesAndSurvivalKeepsItsOwnLevel) {
+  GameManager& manager = GameManager::Instance();
+  manager.SessionStartScene = Scenes::PlayerSelection;
+  manager.CurrentGameMode = GameMode::SurvivalMode;
+  manager.CurrentPlayer = 3;
+  Kivo_GameController& gc = Load();
+  const GamePlayScene::Built& built = GamePlayScene::Last();
+  EXPECT_EQ(gc.MainPlayer.Get(), built.riders[2].root);
+  for (const char* level : {"Level 1", "Level 2", "Level 3"}) EXPECT_EQ(GameObject::Find(level), nullptr) << level;
+  ASSERT_TRUE(built.survival);
+  EXPECT_TRUE(gc.SurvivalLevel.LevelObject->activeInHierarchy());
+  EXPECT_EQ(built.survival->race->player.Get(), built.riders[2].bike);
+  EXPECT_TRUE(gc.Interface.GameTimer->activeSelf());
+  std::string error;
+  auto played = GamePlayScene::PlayedRace(error);
+  ASSERT_TRUE(played) << error;
+  EXPECT_EQ(played->playerName, "Cy");
+}
+
+TEST_F(GamePlaySceneTest, BadLevelBlocksNameTheFieldToFix) {
+  struct Case {
+    const char* block;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"brief": "x", "objectives": ["Win"]})", "level.name"},
+      {R"({"name": "A", "objectives": []})", "level.objectives: expected an array of at least 1 texts"},
+      {R"({"name": "A", "objectives": ["Win"], "timer": {"minutes": 0, "seconds": 0}})",
+       "level.timer.seconds: a time limit must be longer than 0"},
+      {R"({"name": "A", "objectives": ["Win"], "rewards": [{"type": "Gems", "conditions": [{"time": [0, 100], "amount": 1}]}]})",
+       "level.rewards[0].type: Coins or Other, not 'Gems'"},
+      {R"({"name": "A", "objectives": ["Win"], "rewards": [{"conditions": [{"time": [60, 40], "amount": 1}]}]})",
+       "level.rewards[0].conditions[0].time: expected [lower, upper] within 0…100"},
+  };
+  std::string error;
+  auto base = LevelFile::Load("meadow", error);
+  ASSERT_TRUE(base) << error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    LevelFile level = *base;
+    level.source["level"] = nlohmann::json::parse(c.block);
+    EXPECT_FALSE(KitLevel::Read(level, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  LevelFile missing = *base;
+  missing.source.erase("level");
+  EXPECT_FALSE(KitLevel::Read(missing, error));
+  EXPECT_NE(error.find("level"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace mtb
