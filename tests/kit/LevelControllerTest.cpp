@@ -27,7 +27,7 @@
 namespace mtb {
 namespace {
 
-using test::LevelSpec;
+using test::LevelRecipe;
 
 class LevelControllerTest : public test::LevelSceneTest {
  protected:
@@ -202,7 +202,7 @@ TEST_F(LevelControllerTest, SwitchingRidersThroughTheGameManager) {
 // --- objectives and briefing -------------------------------------------------------------------
 
 TEST_F(LevelControllerTest, ThreeObjectivesAdvanceThenTheThirdWinsPaysUnlocksAndSaves) {
-  levels[0] = LevelSpec().Objectives(3).Rewards({test::CoinsLine(100)});
+  levels[0] = LevelRecipe().Objectives(3).Rewards({test::CoinsLine(100)});
   withSound = true;
   manager().SessionStartScene = Scenes::LevelSelection;
   manager().CurrentLevel = 1;
@@ -256,7 +256,7 @@ TEST_F(LevelControllerTest, ThreeObjectivesAdvanceThenTheThirdWinsPaysUnlocksAnd
 }
 
 TEST_F(LevelControllerTest, TheBriefingOpensWithTheFirstObjectiveOnlyAndPausesTime) {
-  levels[0] = LevelSpec().Objectives(2);
+  levels[0] = LevelRecipe().Objectives(2);
   withSound = true;
   author = [](Kivo_GameController& gc) { gc.EnableBriefing = true; };
   Kivo_GameController& gc = Build();
@@ -279,7 +279,7 @@ TEST_F(LevelControllerTest, TheBriefingOpensWithTheFirstObjectiveOnlyAndPausesTi
 // --- the timer ----------------------------------------------------------------------------------
 
 TEST_F(LevelControllerTest, TwoMinutesCountDownTurnRedTickAndEndInALossAtZero) {
-  levels[0] = LevelSpec().Timer(2, 0);
+  levels[0] = LevelRecipe().Timer(2, 0);
   withSound = true;
   author = [](Kivo_GameController& gc) { gc.EnableReason = true; };
   Kivo_GameController& gc = Build();
@@ -314,7 +314,7 @@ TEST_F(LevelControllerTest, TwoMinutesCountDownTurnRedTickAndEndInALossAtZero) {
 }
 
 TEST_F(LevelControllerTest, IncreaseTimeAddsThirtySecondsAndTheTextStaysRed) {
-  levels[0] = LevelSpec().Timer(0, 12);
+  levels[0] = LevelRecipe().Timer(0, 12);
   Kivo_GameController& gc = Build();
   Frames(1, 0.02f);
   GameSeconds(1.0f);
@@ -337,7 +337,7 @@ TEST_F(LevelControllerTest, TimerTextHasTwoDigitsAndASignedNegativePart) {
 // --- survival -----------------------------------------------------------------------------------
 
 TEST_F(LevelControllerTest, SurvivingTheClockCompletesTheSurvivalLevel) {
-  survival = LevelSpec().Timer(0, 5).Rewards({test::CoinsLine(40)}).Rider(1);
+  survival = LevelRecipe().Timer(0, 5).Rewards({test::CoinsLine(40)}).Rider(1);
   manager().SessionStartScene = Scenes::MainMenu;
   manager().CurrentGameMode = GameMode::SurvivalMode;
   manager().CurrentLevel = 2;
@@ -367,7 +367,7 @@ TEST_F(LevelControllerTest, SurvivingTheClockCompletesTheSurvivalLevel) {
 }
 
 TEST_F(LevelControllerTest, ASurvivalLevelWithObjectivesLeftStopsTheClockBelowZero) {
-  survival = LevelSpec().Objectives(2).Timer(0, 3);
+  survival = LevelRecipe().Objectives(2).Timer(0, 3);
   manager().SessionStartScene = Scenes::GamePlay;  // started directly, in the scene's own mode
   author = [](Kivo_GameController& gc) { gc.ModeType = GameMode::SurvivalMode; };
   Kivo_GameController& gc = Build();
@@ -385,7 +385,7 @@ TEST_F(LevelControllerTest, ASurvivalLevelWithObjectivesLeftStopsTheClockBelowZe
 }
 
 TEST_F(LevelControllerTest, SurvivalBriefingPausesTheGame) {
-  survival = LevelSpec();
+  survival = LevelRecipe();
   manager().CurrentGameMode = GameMode::SurvivalMode;
   manager().SessionStartScene = Scenes::MainMenu;
   author = [](Kivo_GameController& gc) { gc.EnableSurvivalBriefing = true; };
@@ -398,7 +398,7 @@ TEST_F(LevelControllerTest, SurvivalBriefingPausesTheGame) {
 // --- outcome ------------------------------------------------------------------------------------
 
 TEST_F(LevelControllerTest, ALossPaysNothingSavesNothingAndShowsItsReason) {
-  levels[0] = LevelSpec().Rewards({test::CoinsLine(100)});
+  levels[0] = LevelRecipe().Rewards({test::CoinsLine(100)});
   withSound = true;
   author = [](Kivo_GameController& gc) { gc.EnableReason = true; };
   Kivo_GameController& gc = Build();
@@ -490,7 +490,7 @@ TEST_F(LevelControllerTest, TheReviewPromptFollowsTheRateCounter) {
       {3, 1, true, true},  {3, 2, true, false}, {3, 3, true, true},  {3, 4, false, false}, {3, 6, false, true},
       {3, 9, true, true},  {0, 1, false, true}, {0, 3, true, false}, {0, 6, true, false},
   };
-  levels.assign(9, LevelSpec{});
+  levels.assign(9, LevelRecipe{});
   for (const Case& c : cases) {
     SCOPED_TRACE("RateCounter " + std::to_string(c.rateCounter) + ", level " + std::to_string(c.level));
     RestartEngine();
@@ -509,7 +509,7 @@ TEST_F(LevelControllerTest, TheReviewPromptFollowsTheRateCounter) {
 // --- rewards ------------------------------------------------------------------------------------
 
 TEST_F(LevelControllerTest, TheRaceCoinGainTopsUpEveryRewardLineTruncated) {
-  levels[0] = LevelSpec().Rewards({test::CoinsLine(100), test::CoinsLine(10)});
+  levels[0] = LevelRecipe().Rewards({test::CoinsLine(100), test::CoinsLine(10)});
   levels[0].rewards[1].RewardType = CurrencyTypes::Other;
   PlayerStats::SetCoinGain(57.9f);
   Kivo_GameController& gc = Build();
@@ -525,7 +525,7 @@ TEST_F(LevelControllerTest, RewardsPayByTheShareOfTheTimeLimitLeft) {
   // 100 s limit: 70 s or more left pays 300, 40…69 s pays 200, less pays 50.
   RewardData line;
   line.RewardConditions = {RewardInfo{{0, 100}, 50}, RewardInfo{{40, 69}, 200}, RewardInfo{{70, 100}, 300}};
-  levels[0] = LevelSpec().Timer(1, 40).Rewards({line});
+  levels[0] = LevelRecipe().Timer(1, 40).Rewards({line});
   PlayerStats::SetCoinGain(0);
   struct Case {
     float secondsRidden;
@@ -563,7 +563,7 @@ TEST_F(LevelControllerTest, TimePercentageIsAFractionOfTheLimitWithinNoughtAndAH
 TEST_F(LevelControllerTest, NoMatchingConditionKeepsThePreviousReward) {
   RewardData narrow;
   narrow.RewardConditions = {RewardInfo{{90, 100}, 80}};
-  levels[0] = LevelSpec().Timer(1, 40).Rewards({test::CoinsLine(25), narrow});
+  levels[0] = LevelRecipe().Timer(1, 40).Rewards({test::CoinsLine(25), narrow});
   PlayerStats::SetCoinGain(0);
   Kivo_GameController& gc = Build();
   GameSeconds(20.5f);  // 79 % left: the second line matches nothing

@@ -14,7 +14,7 @@ namespace mtb::test {
 namespace {
 
 // A level root with its stub race, spawn holder, item and markers, and its record.
-LevelData BuildLevel(const std::string& name, const LevelSpec& spec, const Vector3& start,
+LevelData BuildLevel(const std::string& name, const LevelRecipe& recipe, const Vector3& start,
                      BuiltLevel& out) {
   LevelData level;
   out.root = GameObject::Create(name);
@@ -34,9 +34,9 @@ LevelData BuildLevel(const std::string& name, const LevelSpec& spec, const Vecto
   level.LevelName = name;
   level.LevelObject = out.root;
   level.LevelBrief = "Brief of " + name;
-  level.PrimaryPlayer = PlayerSpawn{spec.primaryRider, out.spawn};
+  level.PrimaryPlayer = PlayerSpawn{recipe.primaryRider, out.spawn};
   level.Items = {ItemSpawner{out.item, itemSpawn}};
-  for (int k = 1; k <= spec.objectives; ++k) {
+  for (int k = 1; k <= recipe.objectives; ++k) {
     GameObject* marker = GameObject::Create("Marker " + std::to_string(k), out.root->transform());
     out.markers.push_back(marker);
     ObjectivesInfo objective;
@@ -44,11 +44,11 @@ LevelData BuildLevel(const std::string& name, const LevelSpec& spec, const Vecto
     objective.ObjectiveMarker = marker;
     level.Objectives.push_back(std::move(objective));
   }
-  level.EnableTimer = spec.timer;
-  level.Minutes = spec.minutes;
-  level.Seconds = spec.seconds;
-  level.EnableRewards = !spec.rewards.empty();
-  level.LevelRewards = spec.rewards;
+  level.EnableTimer = recipe.timer;
+  level.Minutes = recipe.minutes;
+  level.Seconds = recipe.seconds;
+  level.EnableRewards = !recipe.rewards.empty();
+  level.LevelRewards = recipe.rewards;
   return level;
 }
 

@@ -17,7 +17,7 @@ class bicycle_code;
 namespace mtb::test {
 
 // What one level of the test gameplay scene holds.
-struct LevelSpec {
+struct LevelRecipe {
   int objectives = 1;
   bool timer = false;
   int minutes = 0;
@@ -25,10 +25,10 @@ struct LevelSpec {
   std::vector<RewardData> rewards;  // rewards are on when there are lines
   int primaryRider = 0;             // 0-based
 
-  LevelSpec& Objectives(int count) { objectives = count; return *this; }
-  LevelSpec& Timer(int m, int s) { timer = true; minutes = m; seconds = s; return *this; }
-  LevelSpec& Rewards(std::vector<RewardData> lines) { rewards = std::move(lines); return *this; }
-  LevelSpec& Rider(int index) { primaryRider = index; return *this; }
+  LevelRecipe& Objectives(int count) { objectives = count; return *this; }
+  LevelRecipe& Timer(int m, int s) { timer = true; minutes = m; seconds = s; return *this; }
+  LevelRecipe& Rewards(std::vector<RewardData> lines) { rewards = std::move(lines); return *this; }
+  LevelRecipe& Rider(int index) { primaryRider = index; return *this; }
 };
 
 // What Build() made of one level.
@@ -61,8 +61,8 @@ class LevelSceneTest : public EngineTest {
   // The save file as written, or "" when there is none.
   std::string SaveFileText() const;
 
-  std::vector<LevelSpec> levels{LevelSpec{}, LevelSpec{}, LevelSpec{}};
-  std::optional<LevelSpec> survival;
+  std::vector<LevelRecipe> levels{LevelRecipe{}, LevelRecipe{}, LevelRecipe{}};
+  std::optional<LevelRecipe> survival;
   bool withSound = false;
   std::function<void(Kivo_GameController&)> author;  // last authoring before the scene wakes
 

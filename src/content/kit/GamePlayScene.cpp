@@ -173,7 +173,7 @@ Slider* VolumeSlider(Transform* parent, const std::string& name, float y) {
 }
 
 // The gameplay screen: timer, objective, pause button, and the panels the controller shows.
-GamePlayUI BuildInterface(Kivo_GameController* controller, const std::vector<std::string>& reasonTexts) {
+GamePlayUI BuildInterface(Kivo_GameController* controller) {
   GameObject* canvas = widgets::ScreenCanvas("GamePlayUI", 10);
   Transform* ui = canvas->transform();
   GamePlayUI face;
@@ -246,9 +246,6 @@ GamePlayUI BuildInterface(Kivo_GameController* controller, const std::vector<std
   face.ReasonPanel = reason->gameObject();
   face.ReasonIcon = widgets::Backdrop(widgets::Panel(reason->transform(), "ReasonIcon", {-300, 0}, {80, 80}), Color::white);
   face.ReasonText = widgets::Label(reason->transform(), "ReasonText", "", {50, 0}, {580, 100}, 26);
-
-  controller->Reasons.clear();
-  for (const std::string& text : reasonTexts) controller->Reasons.push_back(GameOverReason{nullptr, text});
   return face;
 }
 
@@ -306,7 +303,8 @@ void GamePlayScene::Build() {
   if (roster)
     for (const RiderEntry& entry : roster->riders) BuildRider(entry, built.hud, built, players);
 
-  controller->Interface = BuildInterface(controller, settings->reasons);
+  controller->Interface = BuildInterface(controller);
+  for (const std::string& text : settings->reasons) controller->Reasons.push_back(GameOverReason{nullptr, text});
   controller->Players = players;
   controller->PreviousScene = Scenes::LevelSelection;
   controller->NextScene = Scenes::GamePlay;

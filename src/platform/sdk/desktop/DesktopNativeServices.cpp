@@ -111,10 +111,10 @@ void DesktopNativeServices::RequestReview() {
   Open(std::move(prompt));
 }
 
-GameObject* DesktopNativeServices::Canvas() {
+GameObject* DesktopNativeServices::DialogueCanvas() {
   if (canvas_) return canvas_;
   RectTransform* root = RectTransform::Create(kCanvasName);
-  auto* canvas = root->gameObject()->AddComponent<mtb::Canvas>();
+  auto* canvas = root->gameObject()->AddComponent<Canvas>();
   canvas->sortingOrder = kSortingOrder;
   Object::DontDestroyOnLoad(root->gameObject());
   canvas_ = root->gameObject();
@@ -122,7 +122,7 @@ GameObject* DesktopNativeServices::Canvas() {
 }
 
 GameObject* DesktopNativeServices::BuildPanel(const NativeDialogue& dialogue) {
-  RectTransform* panel = RectTransform::Create("Dialogue " + std::to_string(dialogue.id), Canvas()->transform());
+  RectTransform* panel = RectTransform::Create("Dialogue " + std::to_string(dialogue.id), DialogueCanvas()->transform());
   Stretch(panel);
   GameObject* root = panel->gameObject();
   root->AddComponent<CanvasGroup>();

@@ -64,7 +64,7 @@ class DesktopNativeServices final : public NativeServicesBackend {
 
   void Open(NativeDialogue dialogue);
   void Pressed(uint64_t id, const std::string& caption);
-  GameObject* Canvas();
+  GameObject* DialogueCanvas();
   GameObject* BuildPanel(const NativeDialogue& dialogue);
   void RefreshFront();
 
