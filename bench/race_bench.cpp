@@ -1,8 +1,9 @@
 // The cost of racing: one simulated second of a race on the long course with the player and eleven
 // computer riders (ranking, AI, progress tracker, autopilot, HUD, screens, chase camera, bikes and
 // physics), against the bikes and physics alone: the same twelve bikes on the same course replaying
-// the inputs the race gave them, step by step, with nothing else in the scene. Prints how many
-// times faster than real time the race runs and what the race logic adds to the bikes.
+// the inputs the race gave them, step by step, and kept on the race's line, with nothing else in
+// the scene. Prints how many times faster than real time the race runs and what the race logic
+// adds to the bikes.
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "kit/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "race/AI.h"
 
@@ -33,15 +35,21 @@ constexpr int kFramesPerSecond = 60;
 // every measured second is one of racing.
 constexpr int kSecondsPerRace = 120;
 
-// What a bike's drivers gave it in one physics step.
+// What a bike's drivers gave it in one physics step, and once a second where the bike was.
 struct StepInput {
-  float vertical, horizontal, verticalShift, horizontalShift, steerAngle;
-  bool brake;
+  float vertical = 0, horizontal = 0, verticalShift = 0, horizontalShift = 0, steerAngle = 0;
+  bool brake = false;
+  bool hasPose = false;
+  Vector3 position, velocity, angularVelocity;
+  Quaternion rotation;
 };
 using Recording = std::vector<std::vector<StepInput>>;  // [bike][step]
+constexpr size_t kStepsBetweenPoses = 50;
 
 // Runs after the bike and its AI in every physics step (it is added last): records what they
-// wrote, or writes it back in a replay.
+// wrote, or writes it back in a replay. A replay left to itself drifts away from the race within
+// seconds (the race's riders steer by where they are), so once a second it also puts the bike
+// back where the race had it.
 class InputTape final : public Behaviour {
  public:
   Ref<bicycle_code> bike;
@@ -52,9 +60,24 @@ class InputTape final : public Behaviour {
   void FixedUpdate() override {
     controlHub& hub = *bike->outsideControls;
     WheelCollider& front = *bike->coll_frontWheel;
+    Rigidbody& body = *bike->m_Rigidbody;
+    Transform& t = *bike->transform();
     if (!replay) {
-      tape->push_back({hub.Vertical, hub.Horizontal, hub.VerticalMassShift, hub.HorizontalMassShift,
-                       front.steerAngle(), hub.rearBrakeOn});
+      StepInput in;
+      in.vertical = hub.Vertical;
+      in.horizontal = hub.Horizontal;
+      in.verticalShift = hub.VerticalMassShift;
+      in.horizontalShift = hub.HorizontalMassShift;
+      in.steerAngle = front.steerAngle();
+      in.brake = hub.rearBrakeOn;
+      if (tape->size() % kStepsBetweenPoses == 0) {
+        in.hasPose = true;
+        in.position = t.position();
+        in.rotation = t.rotation();
+        in.velocity = body.velocity();
+        in.angularVelocity = body.angularVelocity();
+      }
+      tape->push_back(in);
       return;
     }
     const StepInput& in = (*tape)[step++ % tape->size()];
@@ -64,6 +87,11 @@ class InputTape final : public Behaviour {
     hub.HorizontalMassShift = in.horizontalShift;
     hub.rearBrakeOn = in.brake;
     if (bike->isAIBike) front.SetSteerAngle(in.steerAngle);
+    if (in.hasPose) {
+      t.SetPositionAndRotation(in.position, in.rotation);
+      body.SetVelocity(in.velocity);
+      body.SetAngularVelocity(in.angularVelocity);
+    }
   }
 };
 
@@ -152,33 +180,44 @@ Recording& Tapes() {
   return tapes;
 }
 
-// Both sides must ride alike for the comparison to hold: reported as the bikes' mean speed and
-// their crashes over the last stretch measured.
-void Report(benchmark::State& state) {
+// Both sides must ride alike for the comparison to hold: the bikes' mean speed and their crashes,
+// taken at the end of every stretch measured.
+struct RideCheck {
   double speed = 0, crashes = 0;
-  const auto bikes = Object::FindObjectsOfType<bicycle_code>();
-  for (const bicycle_code* bike : bikes) {
-    speed += bike->bikeSpeed;
-    crashes += bike->crashCount();
+  int samples = 0;
+  void Take() {
+    const auto bikes = Object::FindObjectsOfType<bicycle_code>();
+    double sum = 0;
+    for (const bicycle_code* bike : bikes) {
+      sum += bike->bikeSpeed;
+      crashes += bike->crashCount();
+    }
+    speed += bikes.empty() ? 0 : sum / static_cast<double>(bikes.size());
+    ++samples;
   }
-  state.counters["km/h"] = speed / static_cast<double>(bikes.size());
-  state.counters["crashes"] = crashes;
-}
+  void Report(benchmark::State& state) const {
+    state.counters["km/h"] = samples ? speed / samples : 0;
+    state.counters["crashes"] = crashes;
+  }
+};
 
 template <class Make>
 void Run(benchmark::State& state, Make make) {
   World w = make();
+  RideCheck check;
   int seconds = 0;
   for (auto _ : state) {
     w.engine->RunFrames(kFramesPerSecond, kFrame);
     if (++seconds % kSecondsPerRace == 0) {
       state.PauseTiming();
+      check.Take();
       w = World{};
       w = make();
       state.ResumeTiming();
     }
   }
-  Report(state);
+  if (seconds % kSecondsPerRace != 0) check.Take();
+  check.Report(state);
 }
 
 void BM_RaceSecond(benchmark::State& state) { Run(state, RaceOnly); }
