@@ -1,5 +1,4 @@
 // The race's screen layer: UIController, DialogController and UISlide.
-#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"

@@ -1,7 +1,6 @@
 #include "content/race/RaceRun.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "bike/MobileInputController.h"
 #include "bike/bicycle_code.h"
