@@ -4,6 +4,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/math/Bounds.h"
 #include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/RaycastHit.h"
 
 namespace mtb {
 
@@ -32,6 +33,10 @@ class Collider : public Behaviour {
   Rigidbody* attachedRigidbody() const;
   // World-space box around the collider; zero-sized at its position while out of the world.
   Bounds bounds() const;
+  // A ray against this collider alone (its exact shape), ignoring everything else in the world,
+  // its layer and trigger setting included. False when it misses, starts inside, or the collider
+  // is out of the world; wheel colliders are never hit.
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance) const;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <vector>
 
+#include "platform/math/Bounds.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/QueryTriggerInteraction.h"
@@ -42,6 +44,18 @@ class Physics {
                                             float maxDistance = Mathf::Infinity,
                                             int layerMask = DefaultRaycastLayers,
                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  // Colliders whose world bounds overlap `bounds` (a broad test: the boxes around the shapes, not
+  // the shapes themselves), each once, in creation order. Wheel colliders are never listed. Cheap
+  // enough to tell whether any ray in a region could hit something worth casting for.
+  static std::vector<Collider*> OverlapBounds(const Bounds& bounds, int layerMask = AllLayers,
+                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same colliders handed to `visit` as they are found, with the broad bounds they were found
+  // by (a body's colliders share the body's), in no order and a body's possibly more than once,
+  // until it returns false. For hot paths that only look.
+  using OverlapVisitor = std::function<bool(Collider* collider, const Bounds& broadBounds)>;
+  static void OverlapBounds(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers,
+                            const OverlapVisitor& visit);
 
   // Stops (or restarts) contacts, trigger reports and wheel contact between two colliders, wheel
   // colliders included, from the next step on. The setting lasts until one of them is destroyed.

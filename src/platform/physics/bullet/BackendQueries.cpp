@@ -47,7 +47,7 @@ RaycastHit MakeHit(const Ray& ray, float fraction, const btVector3& normal, Coll
 bool PhysicsBackend::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                              QueryTriggerInteraction triggers, RaycastHit* hit) {
   Ray ray;
-  if (!MakeRay(origin, direction, maxDistance, ray)) return false;
+  if (layerMask == 0 || !MakeRay(origin, direction, maxDistance, ray)) return false;  // no layer to hit
   Flush();
   RayFilter filter;
   filter.backend = this;
@@ -70,7 +70,7 @@ std::vector<RaycastHit> PhysicsBackend::RaycastAll(const Vector3& origin, const 
                                                    QueryTriggerInteraction triggers) {
   std::vector<RaycastHit> hits;
   Ray ray;
-  if (!MakeRay(origin, direction, maxDistance, ray)) return hits;
+  if (layerMask == 0 || !MakeRay(origin, direction, maxDistance, ray)) return hits;
   Flush();
   RayFilter filter;
   filter.backend = this;
@@ -90,6 +90,109 @@ std::vector<RaycastHit> PhysicsBackend::RaycastAll(const Vector3& origin, const 
     return a.collider->GetInstanceID() < b.collider->GetInstanceID();
   });
   return hits;
+}
+
+bool PhysicsBackend::RaycastCollider(const Collider& collider, const Vector3& origin, const Vector3& direction,
+                                     float maxDistance, RaycastHit* hit) {
+  Ray ray;
+  if (!MakeRay(origin, direction, maxDistance, ray)) return false;
+  Flush();
+  const Collider::Backend* c = collider.backend_;
+  if (!c) return false;
+  const btCollisionObject* object = nullptr;
+  const btCollisionShape* shape = nullptr;
+  btTransform pose;
+  if (c->placement == Collider::Backend::Placement::Static || c->placement == Collider::Backend::Placement::Trigger) {
+    object = c->object.get();
+    if (!object) return false;
+    shape = object->getCollisionShape();
+    pose = object->getWorldTransform();
+  } else if (c->placement == Collider::Backend::Placement::BodyShape && c->body && c->body->backend_) {
+    const Rigidbody::Backend& b = *c->body->backend_;
+    const auto found = std::find(b.shapes.begin(), b.shapes.end(), &collider);
+    if (found == b.shapes.end() || !b.compound || !b.body) return false;
+    const int index = static_cast<int>(found - b.shapes.begin());
+    if (index >= b.compound->getNumChildShapes()) return false;
+    object = b.body.get();
+    shape = b.compound->getChildShape(index);
+    pose = object->getWorldTransform() * b.compound->getChildTransform(index);
+  } else {
+    return false;  // a wheel, or not in the world
+  }
+  float fraction = 1.0f;
+  btVector3 normal;
+  bool hitIt = false;
+  ShapeHit exact;
+  if (RayAgainstSimpleShape(shape, pose, ray.from, ray.to, hitIt, exact)) {
+    fraction = exact.fraction;
+    normal = exact.normal;
+  } else {
+    btCollisionWorld::ClosestRayResultCallback single(ray.from, ray.to);
+    single.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    btTransform from, to;
+    from.setIdentity();
+    from.setOrigin(ray.from);
+    to.setIdentity();
+    to.setOrigin(ray.to);
+    btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object), shape, pose, single);
+    hitIt = single.hasHit();
+    fraction = single.m_closestHitFraction;
+    normal = single.m_hitNormalWorld;
+  }
+  if (!hitIt) return false;
+  if (hit) {
+    Rigidbody* body = c->placement == Collider::Backend::Placement::BodyShape ? c->body : nullptr;
+    *hit = MakeHit(ray, fraction, normal, const_cast<Collider*>(&collider), body);
+  }
+  return true;
+}
+
+void PhysicsBackend::VisitOverlaps(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers,
+                                   const Physics::OverlapVisitor& visit) {
+  if (!Finite(bounds.center) || !Finite(bounds.extents)) return;
+  Flush();
+  const bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_
+                                                                          : triggers == QueryTriggerInteraction::Collide;
+  struct Visit final : btBroadphaseAabbCallback {
+    int layerMask;
+    bool hitTriggers;
+    const Physics::OverlapVisitor* visit;
+    bool going = true;
+    void Offer(Collider* collider, const Bounds& broad) {
+      if (!going || !collider || collider->kind() == Collider::Kind::Wheel) return;
+      if (!((static_cast<unsigned>(layerMask) >> collider->gameObject()->layer()) & 1u)) return;
+      if (collider->isTrigger() && !hitTriggers) return;
+      going = (*visit)(collider, broad);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+      const ObjectRecord* record = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      if (!record) return going;
+      Bounds broad;
+      broad.SetMinMax(bt::ToVec(proxy->m_aabbMin), bt::ToVec(proxy->m_aabbMax));
+      if (record->kind != ObjectRecord::Kind::Body)
+        Offer(record->collider, broad);
+      else if (record->body && record->body->backend_)
+        for (Collider* shape : record->body->backend_->shapes) Offer(shape, broad);
+      return going;
+    }
+  } visitor;
+  visitor.layerMask = layerMask;
+  visitor.hitTriggers = hitTriggers;
+  visitor.visit = &visit;
+  world_->getBroadphase()->aabbTest(bt::ToBt(bounds.min()), bt::ToBt(bounds.max()), visitor);
+}
+
+std::vector<Collider*> PhysicsBackend::OverlapBounds(const Bounds& bounds, int layerMask,
+                                                    QueryTriggerInteraction triggers) {
+  std::vector<Collider*> found;
+  VisitOverlaps(bounds, layerMask, triggers, [&found](Collider* collider, const Bounds&) {
+    found.push_back(collider);
+    return true;
+  });
+  std::sort(found.begin(), found.end(),
+            [](const Collider* a, const Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
 }
 
 }  // namespace mtb

@@ -60,6 +60,10 @@ Rigidbody* Collider::attachedRigidbody() const {
   return backend ? backend->AttachedBody(*this) : nullptr;
 }
 
+bool Collider::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance) const {
+  return PhysicsBackend::Get().RaycastCollider(*this, origin, direction, maxDistance, &hit);
+}
+
 Bounds Collider::bounds() const {
   if (PhysicsBackend* backend = PhysicsBackend::Find()) return backend->ColliderBounds(*this);
   return Bounds(transform()->position(), Vector3::zero);

@@ -27,6 +27,15 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
   return PhysicsBackend::Get().RaycastAll(origin, direction, maxDistance, layerMask, triggers);
 }
 
+std::vector<Collider*> Physics::OverlapBounds(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers) {
+  return PhysicsBackend::Get().OverlapBounds(bounds, layerMask, triggers);
+}
+
+void Physics::OverlapBounds(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers,
+                            const OverlapVisitor& visit) {
+  PhysicsBackend::Get().VisitOverlaps(bounds, layerMask, triggers, visit);
+}
+
 void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
   if (!a || !b) {
     Log::Error("Physics.IgnoreCollision: both colliders must exist");

@@ -4,6 +4,7 @@
 // runs give bit-identical results.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/math/Bounds.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/QueryTriggerInteraction.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/bullet/BackendTypes.h"
@@ -79,6 +81,11 @@ class PhysicsBackend {
   // --- queries ---
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                QueryTriggerInteraction triggers, RaycastHit* hit);
+  bool RaycastCollider(const Collider& collider, const Vector3& origin, const Vector3& direction, float maxDistance,
+                       RaycastHit* hit);
+  std::vector<Collider*> OverlapBounds(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers);
+  void VisitOverlaps(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers,
+                     const Physics::OverlapVisitor& visit);
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                      int layerMask, QueryTriggerInteraction triggers);
 

@@ -44,11 +44,9 @@ struct ShapeHit {
   float fraction = 1.0f;
   btVector3 normal;
 };
-inline bool RayAgainstSimpleShape(const btCollisionObject& object, const btVector3& from, const btVector3& to,
-                                  bool& hit, ShapeHit& result) {
+inline bool RayAgainstSimpleShape(const btCollisionShape* shape, const btTransform& pose, const btVector3& from,
+                                  const btVector3& to, bool& hit, ShapeHit& result) {
   hit = false;
-  const btCollisionShape* shape = object.getCollisionShape();
-  const btTransform& pose = object.getWorldTransform();
   if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
     const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
     const btVector3 a = pose.invXform(from);
@@ -103,6 +101,38 @@ inline bool RayAgainstSimpleShape(const btCollisionObject& object, const btVecto
   return false;
 }
 
+inline bool RayAgainstSimpleShape(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                                  bool& hit, ShapeHit& result) {
+  return RayAgainstSimpleShape(object.getCollisionShape(), object.getWorldTransform(), from, to, hit, result);
+}
+
+inline bool IsSimpleShape(const btCollisionShape* shape) {
+  return shape->getShapeType() == BOX_SHAPE_PROXYTYPE || shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+}
+
+// The same exact tests for a body whose compound holds only boxes and spheres (a bike's body box),
+// child by child in the body's world pose. False when the body has another kind of child; then
+// Bullet's own tests run instead. `visit(fraction, normal, collider)` sees each accepted hit.
+template <class Visit>
+bool RayAgainstSimpleBody(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                          const RayFilter& filter, Visit&& visit) {
+  const btCollisionShape* shape = object.getCollisionShape();
+  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  for (int i = 0; i < compound->getNumChildShapes(); ++i)
+    if (!IsSimpleShape(compound->getChildShape(i))) return false;
+  for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+    Collider* collider = PhysicsBackend::ColliderOf(&object, i);
+    if (!filter.Accepts(collider)) continue;
+    bool hit;
+    ShapeHit result;
+    RayAgainstSimpleShape(compound->getChildShape(i), object.getWorldTransform() * compound->getChildTransform(i), from,
+                          to, hit, result);
+    if (hit) visit(result.fraction, result.normal, collider);
+  }
+  return true;
+}
+
 inline Collider* RayHitCollider(const btCollisionWorld::LocalRayResult& result) {
   const ObjectRecord* record = PhysicsBackend::RecordOf(result.m_collisionObject);
   if (!record) return nullptr;
@@ -122,19 +152,22 @@ class ClosestRay final : public btCollisionWorld::ClosestRayResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!filter_.ObjectMayHit(object)) return false;
-    if (PhysicsBackend::RecordOf(object)->kind == ObjectRecord::Kind::Body) return true;
+    // The broad phase hands out const proxies; the result is ours to keep.
+    auto* self = const_cast<ClosestRay*>(this);
+    auto keep = [&](float fraction, const btVector3& normal, Collider* collider) {
+      if (fraction >= m_closestHitFraction) return;
+      self->m_closestHitFraction = fraction;
+      self->m_collisionObject = object;
+      self->m_hitNormalWorld = normal;
+      self->m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, fraction);
+      self->hitCollider = collider;
+    };
+    if (PhysicsBackend::RecordOf(object)->kind == ObjectRecord::Kind::Body)
+      return !RayAgainstSimpleBody(*object, m_rayFromWorld, m_rayToWorld, filter_, keep);
     bool hit;
     ShapeHit shape;
     if (!RayAgainstSimpleShape(*object, m_rayFromWorld, m_rayToWorld, hit, shape)) return true;
-    if (hit && shape.fraction < m_closestHitFraction) {
-      // The broad phase hands out const proxies; the result is ours to keep.
-      auto* self = const_cast<ClosestRay*>(this);
-      self->m_closestHitFraction = shape.fraction;
-      self->m_collisionObject = object;
-      self->m_hitNormalWorld = shape.normal;
-      self->m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, shape.fraction);
-      self->hitCollider = PhysicsBackend::RecordOf(object)->collider;
-    }
+    if (hit) keep(shape.fraction, shape.normal, PhysicsBackend::RecordOf(object)->collider);
     return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
