@@ -376,17 +376,23 @@ void Animator::Advance(float deltaSeconds) {
 
 void Animator::CallIKHandlers() {
   if (!controller_) return;
+  // The handlers are looked up again only when the object's components change.
+  if (ikHandlersVersion_ != gameObject()->componentsVersion() || !ikHandlersFound_) {
+    ikHandlers_.clear();
+    for (Component* component : gameObject()->components())
+      if (auto* handler = dynamic_cast<IAnimatorIKHandler*>(component))
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component)) ikHandlers_.emplace_back(behaviour, handler);
+    ikHandlersVersion_ = gameObject()->componentsVersion();
+    ikHandlersFound_ = true;
+  }
+  if (ikHandlers_.empty()) return;
+  // The list is only rebuilt above, never while handlers run; a handler destroyed meanwhile reads
+  // as null through its Ref.
   const Ref<Animator> self(this);
   for (int i = 0; i < layerCount() && self; ++i) {
     if (!controller_->layer(i).ikPass) continue;
-    std::vector<std::pair<Ref<Behaviour>, IAnimatorIKHandler*>> handlers;
-    for (Component* component : gameObject()->components()) {
-      auto* behaviour = dynamic_cast<Behaviour*>(component);
-      auto* handler = dynamic_cast<IAnimatorIKHandler*>(component);
-      if (behaviour && handler && behaviour->isActiveAndEnabled()) handlers.emplace_back(behaviour, handler);
-    }
-    for (auto& [alive, handler] : handlers)
-      if (alive && self) handler->OnAnimatorIK(i);
+    for (const auto& [behaviour, handler] : ikHandlers_)
+      if (behaviour && behaviour->isActiveAndEnabled() && self) handler->OnAnimatorIK(i);
   }
 }
 

@@ -149,6 +149,9 @@ class Animator final : public Behaviour {
   std::multimap<std::string, std::function<void()>, std::less<>> eventHandlers_;
   Event<int, const std::string&> onStateEnd_;
   mutable std::set<std::string, std::less<>> warned_;
+  std::vector<std::pair<Ref<Behaviour>, IAnimatorIKHandler*>> ikHandlers_;
+  uint32_t ikHandlersVersion_ = 0;
+  bool ikHandlersFound_ = false;
   bool needsReset_ = false;
   bool registered_ = false;
 };

@@ -61,6 +61,7 @@ void GameObject::SetLayer(int layer) {
 void GameObject::Attach(Component* component, uint8_t callbacks, bool isBehaviour) {
   component->gameObject_ = this;
   components_.push_back(component);
+  ++componentsVersion_;
   ObjectRegistry& registry = ObjectRegistry::Current();
   registry.Register(component, callbacks, isBehaviour);
   if (isBehaviour) registry.Sync(static_cast<Behaviour*>(component));
@@ -69,6 +70,7 @@ void GameObject::Attach(Component* component, uint8_t callbacks, bool isBehaviou
 void GameObject::Detach(Component* component) {
   auto it = std::find(components_.begin(), components_.end(), component);
   if (it != components_.end()) components_.erase(it);
+  ++componentsVersion_;
 }
 
 void GameObject::RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& changed) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,8 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
   const std::vector<Component*>& components() const { return components_; }
+  // Changes whenever a component is added or removed, so callers can cache what they looked up.
+  uint32_t componentsVersion() const { return componentsVersion_; }
 
   // First active object with that name (or a slash path from a root: "Canvas/Panel/Button").
   static GameObject* Find(std::string_view nameOrPath);
@@ -78,6 +81,7 @@ class GameObject final : public Object {
   Transform transform_;
   uint32_t registryIndex_ = 0;
   int sceneHandle_ = 0;
+  uint32_t componentsVersion_ = 0;
   uint16_t tag_ = 0;
   uint8_t layer_ = 0;
   bool activeSelf_ = true;
@@ -99,10 +103,20 @@ T* GameObject::AddComponent(Args&&... args) {
   return component;
 }
 
+// Components are looked up often (layout, per-frame game code). A final class can only be itself,
+// so an exact type check stands in for the slower dynamic cast.
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
   for (Component* c : components_)
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+    if (auto* t = ComponentCast<T>(c)) return t;
   return nullptr;
 }
 
@@ -110,7 +124,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> found;
   for (Component* c : components_)
-    if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+    if (auto* t = ComponentCast<T>(c)) found.push_back(t);
   return found;
 }
 
@@ -118,7 +132,7 @@ template <class T, class Visit>
 bool GameObject::VisitChildren(bool includeInactive, Visit&& visit) const {
   if (!includeInactive && !activeInHierarchy_) return true;
   for (Component* c : components_)
-    if (auto* t = dynamic_cast<T*>(c))
+    if (auto* t = ComponentCast<T>(c))
       if (!visit(t)) return false;
   for (Transform* child : transform_.children())
     if (!child->gameObject()->VisitChildren<T>(includeInactive, visit)) return false;
@@ -188,7 +202,7 @@ T* Object::FindObjectOfType(bool includeInactive) {
   for (Component* c : ObjectRegistry::Current().components()) {
     if (!c || c->IsDestroyQueued()) continue;
     if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+    if (auto* t = ComponentCast<T>(c)) return t;
   }
   return nullptr;
 }
@@ -199,7 +213,7 @@ std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
   for (Component* c : ObjectRegistry::Current().components()) {
     if (!c || c->IsDestroyQueued()) continue;
     if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+    if (auto* t = ComponentCast<T>(c)) found.push_back(t);
   }
   return found;
 }

@@ -39,7 +39,9 @@ void RectTransform::WriteLocalPosition(const Vector2& local) const {
   written_ = local;
 }
 
-Rect RectTransform::Sync() const {
+Rect RectTransform::Sync() const { return SyncWith(nullptr); }
+
+Rect RectTransform::SyncWith(const Rect* knownParent) const {
   Transform* t = transform();
   if (const Canvas* canvas = GetComponent<Canvas>();
       canvas && canvas->renderMode != RenderMode::WorldSpace && canvas->isRootCanvas()) {
@@ -48,7 +50,7 @@ Rect RectTransform::Sync() const {
     adopted_ = true;
     return Rect::zero;  // the screen drives it: its anchors span nothing
   }
-  const Rect parentRect = ParentRect();
+  const Rect parentRect = knownParent ? *knownParent : ParentRect();
   const Vector2 local{t->localPosition().x, t->localPosition().y};
   // On first sight, or after someone moved the Transform itself, the Transform is the truth.
   if (!adopted_ || local != written_) {
@@ -59,10 +61,19 @@ Rect RectTransform::Sync() const {
   return parentRect;
 }
 
-void RectTransform::Changed() {
-  Sync();
+void RectTransform::Changed() { ChangedWith(nullptr); }
+
+// Top down: each rectangle is laid out against its parent's, which was laid out just before, so
+// a pass over a canvas costs one visit per rectangle rather than one walk up per rectangle.
+void RectTransform::ChangedWith(const Rect* knownParent) {
+  const Rect own = OwnRect(SyncWith(knownParent));
   for (Transform* child : transform()->children())
-    if (auto* childRect = child->gameObject()->GetComponent<RectTransform>()) childRect->Changed();
+    if (auto* childRect = child->gameObject()->GetComponent<RectTransform>()) childRect->ChangedWith(&own);
+}
+
+Rect RectTransform::OwnRect(const Rect& parentRect) const {
+  const Vector2 size = Vector2::Scale(parentRect.size(), layout_.anchorMax - layout_.anchorMin) + layout_.sizeDelta;
+  return Rect(-Vector2::Scale(layout_.pivot, size), size);
 }
 
 void RectTransform::ForceUpdateRectTransforms() { Changed(); }
@@ -137,11 +148,7 @@ void RectTransform::SetOffsetMax(const Vector2& offset) {
   Changed();
 }
 
-Rect RectTransform::rect() const {
-  const Rect parentRect = Sync();
-  const Vector2 size = Vector2::Scale(parentRect.size(), layout_.anchorMax - layout_.anchorMin) + layout_.sizeDelta;
-  return Rect(-Vector2::Scale(layout_.pivot, size), size);
-}
+Rect RectTransform::rect() const { return OwnRect(Sync()); }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   const Rect parentRect = Sync();

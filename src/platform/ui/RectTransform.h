@@ -69,7 +69,10 @@ class RectTransform final : public Component {
   // Brings the stored layout and the Transform into agreement (parent first); returns the parent
   // rectangle it laid out against.
   Rect Sync() const;
+  Rect SyncWith(const Rect* knownParent) const;
+  Rect OwnRect(const Rect& parentRect) const;
   void Changed();  // after a setter: write this rectangle and its children
+  void ChangedWith(const Rect* knownParent);
   Rect ParentRect() const;
   Vector2 AnchorReference(const Rect& parentRect) const;
   void WriteLocalPosition(const Vector2& local) const;
