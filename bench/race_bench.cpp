@@ -4,6 +4,9 @@
 // the inputs the race gave them, step by step, and kept on the race's line, with nothing else in
 // the scene. Prints how many times faster than real time the race runs and what the race logic
 // adds to the bikes.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -228,16 +231,52 @@ void BM_BikesAndPhysicsSecond(benchmark::State& state) {
 BENCHMARK(BM_RaceSecond)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_BikesAndPhysicsSecond)->Unit(benchmark::kMillisecond)->MinTime(3);
 
+// The machine is shared and its load comes and goes, so the ratios come from paired rounds: in
+// each round the race and the bikes alone run the same stretch of the race one after the other,
+// and the printed figures are the medians over the rounds.
+struct Paired {
+  double raceSeconds;   // wall seconds per simulated second, median
+  double ratio;         // race / bikes alone, median of the rounds
+};
+
+template <class Make>
+double TimeStretch(Make make, int fromSecond, int seconds) {
+  World w = make();
+  w.engine->RunFrames(fromSecond * kFramesPerSecond, kFrame);
+  const auto start = std::chrono::steady_clock::now();
+  w.engine->RunFrames(seconds * kFramesPerSecond, kFrame);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / seconds;
+}
+
+Paired MeasurePaired() {
+  constexpr int kRounds = 9;
+  constexpr int kSeconds = 3;
+  Recording& tapes = Tapes();
+  std::vector<double> race, ratio;
+  for (int round = 0; round < kRounds; ++round) {
+    const int from = 5 + 10 * round;  // different stretches of the race, all before the finish
+    const double r = TimeStretch(RaceOnly, from, kSeconds);
+    const double b = TimeStretch([&] { return BikesReplaying(tapes); }, from, kSeconds);
+    race.push_back(r);
+    ratio.push_back(r / b);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  return {median(race), median(ratio)};
+}
+
 }  // namespace
 }  // namespace mtb
 
 int main(int argc, char** argv) {
-  return mtb::bench::RunAndPrintRatios(argc, argv, [](const mtb::bench::RatioReporter& r) {
-    using mtb::bench::SafeRatio;
-    const double race = r.Seconds("BM_RaceSecond");
+  return mtb::bench::RunAndPrintRatios(argc, argv, [](const mtb::bench::RatioReporter&) {
+    const mtb::Paired paired = mtb::MeasurePaired();
+    std::printf("paired rounds: a race second costs %.2f ms of wall time\n", paired.raceSeconds * 1000);
     return std::vector<mtb::bench::RatioLine>{
-        {"race_times_faster_than_real_time_target_200", SafeRatio(1.0, race)},
-        {"race_vs_bikes_and_physics_target_1.25", SafeRatio(race, r.Seconds("BM_BikesAndPhysicsSecond"))},
+        {"race_times_faster_than_real_time_target_200", 1.0 / paired.raceSeconds},
+        {"race_vs_bikes_and_physics_target_1.25", paired.ratio},
     };
   });
 }

@@ -329,8 +329,9 @@ void bicycle_code::CentreWeight() {
 }
 
 void bicycle_code::CrashTest() {
-  const float r = Roll(*transform());
-  const float p = Pitch(*transform());
+  const Vector3 attitude = transform()->localEulerAngles();
+  const float r = attitude.z;  // roll
+  const float p = attitude.x;  // pitch
   const bool inBand = (crashAngle01 <= r && r <= crashAngle02) || (crashAngle03 <= p && p <= crashAngle04);
   if (!inBand || StuntIsOn()) return;
   if (!crashed) ++crashCount_;

@@ -22,6 +22,7 @@ void biker_logic_mecanim::Start() {
   myAnimator = GetComponent<Animator>();
   lookPoint_ = camPoint;
   bikeStatusCrashed = bikeRideOn ? bikeRideOn->GetComponent<bicycle_code>() : nullptr;
+  bikeBody = bikeRideOn ? bikeRideOn->GetComponent<Rigidbody>() : nullptr;
   if (myAnimator) myAnimator->SetLayerWeight(kReverseLayer, 0);
 }
 
@@ -100,8 +101,7 @@ void biker_logic_mecanim::Relax(float dt) {
 
 void biker_logic_mecanim::StandingAndReverse() {
   if (!bikeRideOn || !bikeStatusCrashed || !myAnimator) return;
-  const Rigidbody* body = bikeRideOn->GetComponent<Rigidbody>();
-  const float speed = body ? body->velocity().magnitude() : 0;
+  const float speed = bikeBody ? bikeBody->velocity().magnitude() : 0;
   const float s = Mathf::Round(speed * 3.6f * 10.0f) * 0.1f;
   const bool reversing = bikeStatusCrashed->isReverseOn;
   Animator& animator = *myAnimator;

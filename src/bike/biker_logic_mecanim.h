@@ -8,6 +8,7 @@
 namespace mtb {
 
 class Animator;
+class Rigidbody;
 class bicycle_code;
 class controlHub;
 
@@ -64,6 +65,7 @@ class biker_logic_mecanim final : public Behaviour, public IAnimatorIKHandler {
   Ref<Transform> lookPoint_;
   bool ragdollLaunched = false;
   Ref<bicycle_code> bikeStatusCrashed;
+  Ref<Rigidbody> bikeBody;  // bikeRideOn's rigid body, found at start
   Ref<GameObject> ragdollClone_;
 };
 

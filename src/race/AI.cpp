@@ -1,6 +1,9 @@
 #include "race/AI.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
@@ -8,7 +11,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "race/MTBManager.h"
 #include "race/Waypoint.h"
@@ -18,6 +23,25 @@ namespace {
 constexpr float kReachedWaypoint = 5.0f;  // metres
 constexpr int kGroundLayers = 31;
 constexpr float kGroundRay = 2.0f;
+
+// Whether the segment from `from` along `span` passes through the box (slab test).
+bool SegmentMeetsBox(const Vector3& from, const Vector3& span, const Bounds& box) {
+  float enter = 0, exit = 1;
+  const Vector3 lo = box.min(), hi = box.max();
+  for (int axis = 0; axis < 3; ++axis) {
+    const float o = from[axis], d = span[axis];
+    if (std::fabs(d) < 1e-9f) {
+      if (o < lo[axis] || o > hi[axis]) return false;
+      continue;
+    }
+    float t0 = (lo[axis] - o) / d, t1 = (hi[axis] - o) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    exit = std::min(exit, t1);
+    if (enter > exit) return false;
+  }
+  return true;
+}
 }  // namespace
 
 void AI::Start() {
@@ -38,22 +62,62 @@ void AI::Start() {
 }
 
 bool AI::Sense(const Transform& self, const Vector3& sensorPosition, float sensorAngle, float length, float maxSteer,
-               float& steerAngle) {
-  const Vector3 origin = self.position() + self.forward() * sensorPosition.z + self.up() * sensorPosition.y;
-  const Vector3 forward = self.forward();
-  const Vector3 up = self.up();
+               float& steerAngle, const Rigidbody* ownBody) {
+  // The side rays are forward turned about the rider's up axis by the sensor angle.
+  const Quaternion rotation = self.rotation();
+  const Vector3 forward = rotation * Vector3::forward;
+  const float sine = Mathf::Sin(sensorAngle * Mathf::Deg2Rad), cosine = Mathf::Cos(sensorAngle * Mathf::Deg2Rad);
+  const Vector3 rightRay = rotation * Vector3(sine, 0, cosine);
+  const Vector3 leftRay = rotation * Vector3(-sine, 0, cosine);
+  const Vector3 origin = self.position() + forward * sensorPosition.z + (rotation * Vector3::up) * sensorPosition.y;
+  // Most of the time there is nothing but ground around a rider. One broad query over the region
+  // the three rays sweep finds what a ray could count (not ground, not this bike); a ray whose
+  // segment misses the bounds of all of those is not cast, as it could not fire.
+  Bounds swept(origin, Vector3::zero);
+  for (const Vector3& d : {forward, rightRay, leftRay}) swept.Encapsulate(origin + d * length);
+  // A handful of neighbours at most; beyond that every ray is simply cast.
+  struct Candidates {
+    std::array<std::pair<Collider*, Bounds>, 8> found;
+    size_t count = 0;
+    bool crowded = false;
+    const Rigidbody* own;
+  } near;
+  near.own = ownBody;
+  Physics::OverlapBounds(swept, Physics::AllLayers, QueryTriggerInteraction::Ignore,
+                         [n = &near](Collider* c, const Bounds& broad) {
+                           if (c->CompareTag("Ground") || (n->own && c->attachedRigidbody() == n->own)) return true;
+                           if (n->count == n->found.size()) {
+                             n->crowded = true;
+                             return false;
+                           }
+                           n->found[n->count++] = {c, broad};
+                           return true;
+                         });
+  if (near.count == 0 && !near.crowded) return false;
+  // A ray can only fire if it meets one of those; then the full ray decides, since the ground
+  // may stand in front of it.
+  auto mayHit = [&](const Vector3& direction) {
+    if (near.crowded) return true;
+    RaycastHit probe;
+    for (size_t i = 0; i < near.count; ++i)
+      if (SegmentMeetsBox(origin, direction * length, near.found[i].second) &&
+          near.found[i].first->Raycast(origin, direction, probe, length))
+        return true;
+    return false;
+  };
   auto cast = [&](const Vector3& direction, RaycastHit& hit) {
-    return Physics::Raycast(origin, direction, hit, length, Physics::AllLayers, QueryTriggerInteraction::Ignore) &&
+    return mayHit(direction) &&
+           Physics::Raycast(origin, direction, hit, length, Physics::AllLayers, QueryTriggerInteraction::Ignore) &&
            !(hit.collider && hit.collider->CompareTag("Ground"));
   };
   bool avoiding = false;
   float a = 0;
   RaycastHit hit;
-  if (cast(Quaternion::AngleAxis(sensorAngle, up) * forward, hit)) {
+  if (cast(rightRay, hit)) {
     avoiding = true;
     a = -0.5f;
   }
-  if (cast(Quaternion::AngleAxis(-sensorAngle, up) * forward, hit)) {
+  if (cast(leftRay, hit)) {
     avoiding = true;
     a += 0.5f;
   }
@@ -101,7 +165,8 @@ void AI::FixedUpdate() {
   // 6.
   maxSteerAngle = 45;
   // 7.
-  avoiding = Sense(*self, frontSensorPosition, frontSensorAngle, sensorLength, maxSteerAngle, targetSteerAngle);
+  avoiding = Sense(*self, frontSensorPosition, frontSensorAngle, sensorLength, maxSteerAngle, targetSteerAngle,
+                   bike.m_Rigidbody);
   // 8. Steer to the waypoint: the sine of the bearing, scaled.
   if (!avoiding) {
     if (Waypoint* w = waypoints[static_cast<size_t>(index)]) {

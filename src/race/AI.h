@@ -7,6 +7,7 @@
 namespace mtb {
 
 class MTBManager;
+class Rigidbody;
 class Waypoint;
 class WheelCollider;
 class bicycle_code;
@@ -41,10 +42,11 @@ class AI final : public Behaviour {
   int targetIndex() const { return index; }
 
   // The three-ray obstacle rule shared with AIBike: true when a sensor fired, with the steer
-  // angle to aim for in `steerAngle`. Hits on colliders tagged "Ground" do not count, and
-  // trigger volumes (checkpoints, the finish) are never seen.
+  // angle to aim for in `steerAngle`. Hits on colliders tagged "Ground" do not count, trigger
+  // volumes (checkpoints, the finish) are never seen, and neither is the rider's own bike
+  // (`ownBody`): its sensors sit at its front, looking away from it.
   static bool Sense(const Transform& self, const Vector3& sensorPosition, float sensorAngle, float length,
-                    float maxSteer, float& steerAngle);
+                    float maxSteer, float& steerAngle, const Rigidbody* ownBody = nullptr);
 
  private:
   void UpdateDistance();

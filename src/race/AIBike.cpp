@@ -28,7 +28,8 @@ void AIBike::FixedUpdate() {
   if (!bike || !wheelF || !wheelR) return;
   Transform* self = transform();
   // 1.
-  avoiding = AI::Sense(*self, frontSensorPosition, frontSensorAngle, sensorLength, maxSteerAngle, targetSteerAngle);
+  avoiding = AI::Sense(*self, frontSensorPosition, frontSensorAngle, sensorLength, maxSteerAngle, targetSteerAngle,
+                       bike->m_Rigidbody);
   Waypoint* node = currectNode < static_cast<int>(nodes.size()) ? nodes[static_cast<size_t>(currectNode)].Get() : nullptr;
   // 2. The sine of the bearing, scaled.
   if (!avoiding && node) {

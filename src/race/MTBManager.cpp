@@ -118,12 +118,18 @@ void MTBManager::Update() {
   // 3. Positions freeze once the player has finished.
   if (player && player->IsRaceComplete()) return;
   // 4.
+  if (shownPositions_.size() != bikesInRace.size()) shownPositions_.assign(bikesInRace.size(), 0);
   for (const Ref<bicycle_code>& ref : bikesInRace) {
     bicycle_code* bike = ref;
     if (!bike) continue;
     const int p = bike->GetCarPosition(bikesInRace);
     if (p >= 1 && p <= static_cast<int>(orderedBikes.size())) orderedBikes[static_cast<size_t>(p - 1)] = bike;
-    if (bike->positionText) bike->positionText->SetText(PositionLabel(p));
+    // The label is rewritten only when the position changes: it is read far more than it changes.
+    int& shown = shownPositions_[static_cast<size_t>(&ref - bikesInRace.data())];
+    if (bike->positionText && p != shown) {
+      bike->positionText->SetText(PositionLabel(p));
+      shown = p;
+    }
   }
 }
 

@@ -58,6 +58,7 @@ class MTBManager final : public Behaviour {
   Ref<Checkpoint> previousCheckPoint;
   std::vector<Ref<Checkpoint>> container;
   bool isGameOver = false;
+  std::vector<int> shownPositions_;  // what each bike's label shows, parallel to bikesInRace
 };
 
 }  // namespace mtb
