@@ -347,6 +347,12 @@ void bicycle_code::CrashTest() {
 }
 
 void bicycle_code::StuckTest() {
+  // Standing at the start line is not being stuck: counted from the release on, the player is not
+  // thrown back to a waypoint the moment they pedal off after a long countdown.
+  if (gameManager && !gameManager->startGame) {
+    stoppedTime = 0;
+    return;
+  }
   // The ground rays are cast only while the bike is nearly still.
   if (std::fabs(bikeSpeed) < 1 && BothWheelsOnGround())
     stoppedTime += Time::fixedDeltaTime();

@@ -164,3 +164,18 @@ TEST_F(BikeSimulationTest, HeldAtTheStartUntilReleased) {
 
 }  // namespace
 }  // namespace mtb
+
+namespace mtb {
+namespace {
+
+TEST_F(BikeSimulationTest, WaitingAtTheStartLineDoesNotCountAsStuck) {
+  bike().gameManager->startGame = false;
+  Steps(300);  // a six-second countdown on the line
+  bike().gameManager->startGame = true;
+  hub().Vertical = 0.5f;
+  Steps(1);
+  EXPECT_EQ(bike().restartCount(), 0) << "pedalling off at the start is not a stuck restart";
+}
+
+}  // namespace
+}  // namespace mtb
