@@ -1,4 +1,5 @@
 #include "app/KitRaceCommand.h"
+#include "app/RaceReport.h"
 
 #include <cmath>
 #include <cstdio>
@@ -167,41 +168,9 @@ KitOutcome Play(const KitRequest& request) {
   return outcome;
 }
 
-double Rounded(double value, int places) {
-  const double scale = std::pow(10.0, places);
-  return std::round(value * scale) / scale;
-}
-
-nlohmann::ordered_json ResultJson(const RaceResult& result) {
-  nlohmann::ordered_json bikes = nlohmann::ordered_json::array();
-  for (const RaceBikeResult& b : result.bikes)
-    bikes.push_back({{"name", b.name}, {"ai", b.ai}, {"pos", b.pos}, {"label", b.label},
-                     {"completionTime", b.completionTime}, {"finished", b.finished},
-                     {"distance", Rounded(b.distance, 2)}, {"crashes", b.crashes}, {"respawns", b.respawns},
-                     {"restarts", b.restarts}});
-  nlohmann::ordered_json out;
-  out["bikes"] = bikes;
-  out["race"] = {{"clock", Rounded(result.clock, 2)},   {"checkpointsPassed", result.checkpointsPassed},
-                 {"checkpointsTotal", result.checkpointsTotal}, {"win", result.win},
-                 {"coinGain", Rounded(result.coinGain, 2)},    {"bonus", result.bonus}};
-  return out;
-}
-
-void PrintTable(const RaceResult& result) {
-  std::printf("%-16s %-6s %4s %-6s %8s %8s %9s %7s %8s %8s\n", "bike", "rider", "pos", "label", "time", "finished",
-              "distance", "crashes", "respawns", "restarts");
-  for (const RaceBikeResult& b : result.bikes)
-    std::printf("%-16s %-6s %4d %-6s %8d %8s %9.1f %7d %8d %8d\n", b.name.c_str(), b.ai ? "AI" : "player", b.pos,
-                b.label.c_str(), b.completionTime, b.finished ? "yes" : "no", b.distance, b.crashes, b.respawns,
-                b.restarts);
-  std::printf("race clock %.1f (%.1f s of game time), checkpoints %d/%d, %s, coin gain %.1f (bonus %.0f)\n",
-              result.clock, result.gameSeconds, result.checkpointsPassed, result.checkpointsTotal,
-              !result.decided ? "not decided" : (result.win ? "win" : "loss"), result.coinGain, result.bonus);
-}
-
 void Print(const KitOutcome& outcome, bool json) {
   if (json) {
-    nlohmann::ordered_json out = ResultJson(outcome.race);
+    nlohmann::ordered_json out = RaceResultJson(outcome.race);
     nlohmann::ordered_json rewards = nlohmann::ordered_json::array();
     for (const auto& reward : outcome.rewards) rewards.push_back({{"type", EnumName(reward.type)}, {"amount", reward.amount}});
     out["kit"] = {{"level", outcome.level},         {"rider", outcome.rider},           {"rewards", rewards},
@@ -210,7 +179,7 @@ void Print(const KitOutcome& outcome, bool json) {
     std::printf("%s\n", out.dump(2).c_str());
     return;
   }
-  PrintTable(outcome.race);
+  PrintRaceTable(outcome.race);
   std::string rewards;
   for (const auto& reward : outcome.rewards)
     rewards += (rewards.empty() ? "" : ", ") + std::to_string(reward.amount) + " " + EnumName(reward.type);
