@@ -5,6 +5,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 mtb_install_packages
 mtb_build >&2
 if [ $# -eq 0 ]; then
-  set -- demo
+  set -- race --level 1
 fi
 exec "$MTB_BUILD_DIR/mtb" "$@"
