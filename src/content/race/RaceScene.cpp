@@ -49,7 +49,7 @@ std::vector<OpponentSettings> Riders(const RaceSettings& settings, int count) {
     }
     OpponentSettings rider = authored[static_cast<size_t>(k) % authored.size()];
     const size_t copy = static_cast<size_t>(k) / authored.size();
-    if (copy > 0) rider.name += " " + std::to_string(copy + 1);
+    if (copy > 0) rider.name.append(" ").append(std::to_string(copy + 1));
     riders.push_back(rider);
   }
   return riders;

@@ -64,7 +64,7 @@ std::string_view KeyCodeName(KeyCode key) {
   }();
   static const std::array<std::string, 12> functions = [] {
     std::array<std::string, 12> a;
-    for (int i = 0; i < 12; ++i) a[i] = "f" + std::to_string(i + 1);
+    for (int i = 0; i < 12; ++i) a[i] = std::string("f").append(std::to_string(i + 1));
     return a;
   }();
   const int k = static_cast<int>(key);
