@@ -30,8 +30,8 @@ const std::vector<OptionSpec>& CommonSpecs() {
 }
 
 const OptionSpec* FindSpec(const std::vector<OptionSpec>& specs, std::string_view name) {
-  for (const OptionSpec& spec : specs)
-    if (spec.name == name) return &spec;
+  for (const OptionSpec& option : specs)
+    if (option.name == name) return &option;
   return nullptr;
 }
 
@@ -51,10 +51,10 @@ CommandArgs CommandArgs::Parse(const std::vector<std::string>& words, const std:
       inlineValue = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
-    const OptionSpec* spec = FindSpec(options, name);
-    if (!spec) spec = FindSpec(CommonSpecs(), name);
-    if (!spec) throw UsageError("unknown option --" + name);
-    if (spec->valueName.empty()) {
+    const OptionSpec* option = FindSpec(options, name);
+    if (!option) option = FindSpec(CommonSpecs(), name);
+    if (!option) throw UsageError("unknown option --" + name);
+    if (option->valueName.empty()) {
       if (inlineValue) throw UsageError("--" + name + " takes no value");
       args.values_[name].push_back("true");
       continue;
@@ -63,11 +63,11 @@ CommandArgs CommandArgs::Parse(const std::vector<std::string>& words, const std:
     if (inlineValue) {
       value = *inlineValue;
     } else {
-      if (i + 1 >= words.size()) throw UsageError("--" + name + " needs a value (" + spec->valueName + ")");
+      if (i + 1 >= words.size()) throw UsageError("--" + name + " needs a value (" + option->valueName + ")");
       value = words[++i];
     }
     auto& slot = args.values_[name];
-    if (!slot.empty() && !spec->repeatable) throw UsageError("--" + name + " given twice");
+    if (!slot.empty() && !option->repeatable) throw UsageError("--" + name + " given twice");
     slot.push_back(value);
   }
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
-#include "app/SceneInspector.h"
+#include "app/SceneQuery.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -212,7 +212,7 @@ ScriptRunner::ExitCode ScriptRunner::Execute(std::string_view text) { return Par
 
 std::string ScriptRunner::RunCommand(const Command& c) {
   const auto find = [&](GameObject*& object) -> std::string {
-    object = SceneInspector::Find(c.path);
+    object = SceneQuery::Find(c.path);
     return object ? std::string() : c.name + ": no object '" + c.path + "' in the scene";
   };
   GameObject* object = nullptr;
@@ -273,7 +273,7 @@ std::string ScriptRunner::RunCommand(const Command& c) {
     }
     case Op::ExpectText: {
       if (auto missing = find(object); !missing.empty()) return missing;
-      const std::string* text = SceneInspector::TextOf(object);
+      const std::string* text = SceneQuery::TextOf(object);
       if (!text) return "expect-text: '" + c.path + "' has no text";
       if (*text != c.text) return "expect-text " + c.path + ": expected " + Quoted(c.text) + " but the text is " + Quoted(*text);
       return {};
@@ -298,13 +298,13 @@ std::string ScriptRunner::RunCommand(const Command& c) {
     case Op::Print: {
       if (auto missing = find(object); !missing.empty()) return missing;
       nlohmann::ordered_json node = nlohmann::ordered_json::object();
-      node["path"] = SceneInspector::PathOf(object);
-      node.update(SceneInspector::Describe(object, false));
+      node["path"] = SceneQuery::PathOf(object);
+      node.update(SceneQuery::Describe(object, false));
       out_ << node.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
       return {};
     }
     case Op::Dump:
-      out_ << SceneInspector::DumpScenes().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+      out_ << SceneQuery::DumpScenes().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
       return {};
   }
   return "unknown command";

@@ -31,9 +31,9 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(const SdlAudioSettings& s
   return std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend(device, have, settings));
 }
 
-SdlAudioBackend::SdlAudioBackend(SDL_AudioDeviceID device, const SDL_AudioSpec& spec, const SdlAudioSettings& settings)
-    : device_(device), mixer_(spec.freq, spec.channels) {
-  const double bytesPerSecond = static_cast<double>(spec.freq) * spec.channels * sizeof(float);
+SdlAudioBackend::SdlAudioBackend(SDL_AudioDeviceID device, const SDL_AudioSpec& format, const SdlAudioSettings& settings)
+    : device_(device), mixer_(format.freq, format.channels) {
+  const double bytesPerSecond = static_cast<double>(format.freq) * format.channels * sizeof(float);
   minQueuedBytes_ = static_cast<uint32_t>(settings.minQueuedSeconds * bytesPerSecond);
   maxQueuedBytes_ =
       static_cast<uint32_t>(std::max(settings.maxQueuedSeconds, settings.minQueuedSeconds) * bytesPerSecond);

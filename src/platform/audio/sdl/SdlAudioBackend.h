@@ -36,7 +36,7 @@ class SdlAudioBackend final : public AudioBackend {
   uint64_t framesPadded() const { return framesPadded_; }
 
  private:
-  SdlAudioBackend(SDL_AudioDeviceID device, const SDL_AudioSpec& spec, const SdlAudioSettings& settings);
+  SdlAudioBackend(SDL_AudioDeviceID device, const SDL_AudioSpec& format, const SdlAudioSettings& settings);
 
   SDL_AudioDeviceID device_;
   VoiceMixer mixer_;

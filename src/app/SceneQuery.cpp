@@ -1,4 +1,4 @@
-#include "app/SceneInspector.h"
+#include "app/SceneQuery.h"
 
 #include <vector>
 
@@ -64,7 +64,7 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 
 }  // namespace
 
-GameObject* SceneInspector::Find(std::string_view path) {
+GameObject* SceneQuery::Find(std::string_view path) {
   if (path.find('/') == std::string_view::npos) {
     const std::vector<GameObject*> roots = Roots();
     for (const bool activeOnly : {true, false})
@@ -83,13 +83,13 @@ GameObject* SceneInspector::Find(std::string_view path) {
   return fallback;
 }
 
-std::string SceneInspector::PathOf(const GameObject* object) {
+std::string SceneQuery::PathOf(const GameObject* object) {
   std::string path = object->name();
   for (const Transform* t = object->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
   return path;
 }
 
-const std::string* SceneInspector::TextOf(const GameObject* object) {
+const std::string* SceneQuery::TextOf(const GameObject* object) {
   if (const auto* text = object->GetComponent<Text>()) return &text->text();
   if (const auto* mesh = object->GetComponent<TextMesh>()) return &mesh->text();
   if (const auto* text = object->GetComponentInChildren<Text>(true)) return &text->text();
@@ -97,7 +97,7 @@ const std::string* SceneInspector::TextOf(const GameObject* object) {
   return nullptr;
 }
 
-nlohmann::ordered_json SceneInspector::Describe(const GameObject* object, bool withChildren) {
+nlohmann::ordered_json SceneQuery::Describe(const GameObject* object, bool withChildren) {
   nlohmann::ordered_json node = nlohmann::ordered_json::object();
   node["name"] = object->name();
   node["active"] = object->activeInHierarchy();
@@ -125,7 +125,7 @@ nlohmann::ordered_json SceneInspector::Describe(const GameObject* object, bool w
   return node;
 }
 
-nlohmann::ordered_json SceneInspector::DumpScenes() {
+nlohmann::ordered_json SceneQuery::DumpScenes() {
   nlohmann::ordered_json dump = nlohmann::ordered_json::object();
   Engine* engine = Engine::TryCurrent();
   if (!engine) return dump;

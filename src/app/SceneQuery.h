@@ -12,7 +12,7 @@ namespace mtb::app {
 
 // Finds scene objects by name or path and describes them, for scripts and bug reports. Both see
 // the active scene and the objects that survive scene loads, inactive objects included.
-class SceneInspector {
+class SceneQuery {
  public:
   // "Name": the first object of that name, depth first from the roots (the active scene's first,
   // then the persistent ones), an active one before an inactive one. "Root/Child/Grandchild" (an
