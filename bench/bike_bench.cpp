@@ -1,6 +1,8 @@
 // The cost of the bike's own logic: a physics step of N bikes (bicycle_code and its two wheel
 // colliders, pedalling on the hills course) against the same number of bare two-wheel bodies with
 // the same mass, colliders and drive, measured side by side.
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,16 +139,36 @@ void BM_BareBodyStep(benchmark::State& state) { BM_Step<AddBareBodies>(state); }
 BENCHMARK(BM_BikeStep)->Arg(1)->Arg(12)->Arg(48);
 BENCHMARK(BM_BareBodyStep)->Arg(1)->Arg(12)->Arg(48);
 
+// The machine is shared and its load comes and goes, so the printed ratios come from paired
+// rounds: each round times the same number of steps of both worlds one after the other, and the
+// ratio is the median of the rounds'.
+template <void (*Add)(World&, int)>
+double SecondsPerStep(int bikes, int steps) {
+  World w = MakeWorld();
+  Add(w, bikes);
+  w.engine->RunFrames(50, kStep);
+  const auto start = std::chrono::steady_clock::now();
+  w.engine->RunFrames(steps, kStep);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / steps;
+}
+
+double PairedRatio(int bikes) {
+  constexpr int kRounds = 9;
+  const int steps = bikes == 1 ? 2000 : bikes == 12 ? 300 : 100;  // well short of a lap
+  std::vector<double> ratios;
+  for (int round = 0; round < kRounds; ++round)
+    ratios.push_back(SecondsPerStep<AddBikes>(bikes, steps) / SecondsPerStep<AddBareBodies>(bikes, steps));
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[ratios.size() / 2];
+}
+
 }  // namespace
 }  // namespace mtb
 
 int main(int argc, char** argv) {
-  return mtb::bench::RunAndPrintRatios(argc, argv, [](const mtb::bench::RatioReporter& r) {
+  return mtb::bench::RunAndPrintRatios(argc, argv, [](const mtb::bench::RatioReporter&) {
     std::vector<mtb::bench::RatioLine> lines;
-    for (const char* n : {"1", "12", "48"})
-      lines.push_back({std::string("bike_step_vs_bare_body_") + n,
-                       mtb::bench::SafeRatio(r.Seconds(std::string("BM_BikeStep/") + n),
-                                             r.Seconds(std::string("BM_BareBodyStep/") + n))});
+    for (int n : {1, 12, 48}) lines.push_back({"bike_step_vs_bare_body_" + std::to_string(n), mtb::PairedRatio(n)});
     return lines;
   });
 }
