@@ -1,4 +1,5 @@
 #include "app/KitRaceCommand.h"
+#include "app/HeadlessGame.h"
 #include "app/RaceReport.h"
 
 #include <cmath>
@@ -7,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/RegisterContent.h"
 #include "content/kit/GamePlayScene.h"
 #include "content/kit/KitLevel.h"
 #include "content/kit/PlayerSelectionScene.h"
@@ -20,7 +20,6 @@
 #include "kit/Kivo_SaveSystem.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/storage/FileIO.h"
@@ -199,11 +198,7 @@ bool IsKitRace(const CommandArgs& args) {
 
 int RunKitRace(const CommandArgs& args) {
   const KitRequest request = ReadRequest(args);
-  Log::SetEcho(false);  // the run's own log lines stay out of the report
-  EngineSettings settings;
-  settings.randomSeed = args.common.seed;
-  Engine engine(settings);
-  RegisterAllContent();
+  HeadlessGame game(args.common);
   try {
     const KitOutcome outcome = Play(request);
     Print(outcome, args.Has("json"));

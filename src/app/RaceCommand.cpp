@@ -4,14 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/HeadlessGame.h"
 #include "app/KitRaceCommand.h"
 #include "app/RaceReport.h"
-#include "content/RegisterContent.h"
 #include "content/levels/LevelFile.h"
 #include "content/race/RaceRun.h"
 #include "content/race/RaceSettings.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 
 namespace mtb::app {
 namespace {
@@ -35,11 +33,7 @@ RaceRequest ReadRequest(const CommandArgs& args) {
 int RunRace(const CommandArgs& args) {
   if (IsKitRace(args)) return RunKitRace(args);  // a level of the game, played through the kit
   const RaceRequest request = ReadRequest(args);
-  Log::SetEcho(false);  // the run's own log lines stay out of the report
-  EngineSettings settings;
-  settings.randomSeed = args.common.seed;
-  Engine engine(settings);
-  RegisterAllContent();
+  HeadlessGame game(args.common);
   std::string error;
   const auto result = RunRace(request, error);
   if (!result) {

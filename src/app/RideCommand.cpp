@@ -1,17 +1,15 @@
 #include "app/RideCommand.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "content/RegisterContent.h"
+#include "app/HeadlessGame.h"
+#include "app/RaceReport.h"
 #include "content/levels/LevelFile.h"
 #include "content/ride/RideRun.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 
 namespace mtb::app {
 namespace {
@@ -21,8 +19,6 @@ double ParseTime(const std::string& text, const std::string& option) {
   if (!t || *t < 0) throw UsageError(option + ": '" + text + "' is not a time in seconds");
   return *t;
 }
-
-double Rounded(double value, double step) { return std::round(value / step) * step; }
 
 RideRequest ReadRequest(const CommandArgs& args) {
   RideRequest request;
@@ -63,11 +59,7 @@ RideRequest ReadRequest(const CommandArgs& args) {
 
 int RunRide(const CommandArgs& args) {
   const RideRequest request = ReadRequest(args);
-  Log::SetEcho(false);  // the run's own log lines stay out of the report
-  EngineSettings settings;
-  settings.randomSeed = args.common.seed;
-  Engine engine(settings);
-  RegisterAllContent();
+  HeadlessGame game(args.common);
   std::string error;
   const auto result = RunRide(request, error);
   if (!result) {
@@ -77,7 +69,7 @@ int RunRide(const CommandArgs& args) {
   if (args.Has("json")) {
     nlohmann::ordered_json samples = nlohmann::ordered_json::array();
     for (const RideSample& s : result->samples)
-      samples.push_back({{"t", Rounded(s.t, 0.001)}, {"x", s.position.x}, {"y", s.position.y}, {"z", s.position.z},
+      samples.push_back({{"t", Rounded(s.t, 3)}, {"x", s.position.x}, {"y", s.position.y}, {"z", s.position.z},
                          {"yaw", s.yaw}, {"roll", s.roll}, {"pitch", s.pitch}, {"bikeSpeed", s.bikeSpeed},
                          {"crashed", s.crashed}, {"steerAngle", s.steerAngle},
                          {"rearSidewaysStiffness", s.rearSidewaysStiffness}, {"isReverseOn", s.isReverseOn},
@@ -85,7 +77,7 @@ int RunRide(const CommandArgs& args) {
     nlohmann::ordered_json out;
     out["samples"] = samples;
     out["summary"] = {{"topSpeed", result->topSpeed},
-                      {"distance", Rounded(result->distance, 0.01)},
+                      {"distance", Rounded(result->distance, 2)},
                       {"crashes", result->crashes},
                       {"respawns", result->respawns},
                       {"restarts", result->restarts}};

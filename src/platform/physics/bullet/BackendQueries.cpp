@@ -52,8 +52,7 @@ bool PhysicsBackend::Raycast(const Vector3& origin, const Vector3& direction, fl
   RayFilter filter;
   filter.backend = this;
   filter.layerMask = layerMask;
-  filter.hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_
-                                                                       : triggers == QueryTriggerInteraction::Collide;
+  filter.hitTriggers = HitsTriggers(triggers);
   ClosestRay callback(ray.from, ray.to, filter);
   world_->rayTest(ray.from, ray.to, callback);
   if (!callback.hasHit() || !callback.hitCollider) return false;
@@ -75,8 +74,7 @@ std::vector<RaycastHit> PhysicsBackend::RaycastAll(const Vector3& origin, const 
   RayFilter filter;
   filter.backend = this;
   filter.layerMask = layerMask;
-  filter.hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_
-                                                                       : triggers == QueryTriggerInteraction::Collide;
+  filter.hitTriggers = HitsTriggers(triggers);
   AllRays callback(ray.from, ray.to, filter);
   world_->rayTest(ray.from, ray.to, callback);
   hits.reserve(callback.hits.size());
@@ -151,8 +149,7 @@ void PhysicsBackend::VisitOverlaps(const Bounds& bounds, int layerMask, QueryTri
                                    const Physics::OverlapVisitor& visit) {
   if (!Finite(bounds.center) || !Finite(bounds.extents)) return;
   Flush();
-  const bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_
-                                                                          : triggers == QueryTriggerInteraction::Collide;
+  const bool hitTriggers = HitsTriggers(triggers);
   struct Visit final : btBroadphaseAabbCallback {
     int layerMask;
     bool hitTriggers;

@@ -38,6 +38,10 @@ class PhysicsBackend {
   // --- settings ---
   Vector3 gravity() const { return gravity_; }
   void SetGravity(const Vector3& gravity);
+  // What a query's trigger setting means, UseGlobal resolved.
+  bool HitsTriggers(QueryTriggerInteraction triggers) const {
+    return triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggerInteraction::Collide;
+  }
   bool queriesHitTriggers() const { return queriesHitTriggers_; }
   void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
   void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
