@@ -5,6 +5,9 @@ set -euo pipefail
 
 MTB_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 MTB_BUILD_DIR="${MTB_BUILD_DIR:-$MTB_ROOT/build}"
+# Paths below the checkout are hashed relative to it, so every clone (CI's fresh one, a second
+# work tree) reuses the same compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$MTB_ROOT}"
 
 MTB_PACKAGES=(build-essential cmake pkg-config libbullet-dev nlohmann-json3-dev libssl-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri
@@ -32,7 +35,7 @@ mtb_install_packages() {
 
 mtb_build() {
   local jobs
-  jobs="$(nproc 2>/dev/null || echo 2)"
+  jobs="${MTB_JOBS:-$(nproc 2>/dev/null || echo 2)}"
   if [ ! -f "$MTB_BUILD_DIR/CMakeCache.txt" ]; then
     cmake -S "$MTB_ROOT" -B "$MTB_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
   fi
