@@ -208,6 +208,7 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
     state.centerOfMass = centerOfMass;
     state.linearFactor = bt::ToVec(body.getLinearFactor());
     state.angularFactor = bt::ToVec(body.getAngularFactor());
+    state.maxAngularSpeed = rb.maxAngularVelocity_;
     const btVector3 velocity =
         body.getLinearVelocity() + (body.getTotalForce() * body.getInvMass() + body.getGravity()) * dt * body.getLinearFactor();
     const btVector3 angular =
