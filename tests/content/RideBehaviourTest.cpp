@@ -58,5 +58,30 @@ TEST_F(RideBehaviourTest, ClimbsTheHills) {
   EXPECT_GT(ride.distance, 500);
 }
 
+// With no input a bike stands where it was put on the level and, on a slope, can only roll down.
+TEST_F(RideBehaviourTest, ABikeLeftAloneStandsOnTheFlatAndOnlyRollsDownhill) {
+  RideRequest flat;
+  flat.course = "flat";
+  flat.seconds = 20;
+  flat.sampleEvery = 0.1;
+  const RideResult still = Run(flat);
+  const Vector3 start = still.samples.front().position;
+  for (const RideSample& s : still.samples)
+    ASSERT_LT(Vector3::Distance(s.position, start), 0.2f) << "crept off at t=" << s.t;
+
+  RestartEngine();
+  RideRequest hills = flat;
+  hills.course = "hills";
+  hills.seconds = 40;
+  const RideResult rolled = Run(hills);
+  EXPECT_EQ(rolled.crashes, 0);
+  float lowest = rolled.samples.front().position.y;
+  for (const RideSample& s : rolled.samples) {
+    ASSERT_LT(s.position.y, rolled.samples.front().position.y + 0.05f) << "climbed on its own at t=" << s.t;
+    lowest = std::min(lowest, s.position.y);
+  }
+  EXPECT_LT(lowest, rolled.samples.front().position.y - 3.0f) << "rolled down into the valley";
+}
+
 }  // namespace
 }  // namespace mtb
