@@ -83,5 +83,27 @@ TEST_F(RideBehaviourTest, ABikeLeftAloneStandsOnTheFlatAndOnlyRollsDownhill) {
   EXPECT_LT(lowest, rolled.samples.front().position.y - 3.0f) << "rolled down into the valley";
 }
 
+// Reverse pedalling backs the bike away slowly and steadily; it never turns into forward drive.
+TEST_F(RideBehaviourTest, ReversePedallingBacksAwayBelowItsLimitAndIsNotTakenForStuck) {
+  RideRequest request;
+  request.course = "flat";
+  request.seconds = 20;
+  request.sampleEvery = 0.1;
+  request.keys = {{1.0, KeyCode::C, 0}};
+  request.fields = {{1.1, "Vertical", 0.8992806f}};
+  const RideResult ride = Run(request);
+  EXPECT_EQ(ride.restarts, 0);
+  EXPECT_EQ(ride.crashes, 0);
+  const float startZ = ride.samples.front().position.z;
+  for (const RideSample& s : ride.samples) {
+    if (s.t < 1.2) continue;
+    ASSERT_TRUE(s.isReverseOn) << "t=" << s.t;
+    ASSERT_LT(s.position.z, startZ + 0.05f) << "went forwards at t=" << s.t;
+    ASSERT_LE(s.bikeSpeed, 6.0f) << "t=" << s.t;
+  }
+  EXPECT_LT(ride.samples.back().position.z, startZ - 10.0f) << "backed away";
+  EXPECT_GT(ride.samples.back().bikeSpeed, 1.5f) << "faster than a standing bike";
+}
+
 }  // namespace
 }  // namespace mtb

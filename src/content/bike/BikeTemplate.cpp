@@ -170,6 +170,7 @@ BuiltBike BuildBike(const BikeTuning& t, BikeRole role, const std::string& name)
   bike->airRes = t.airRes;
   bike->outsideControls = hub;
   bike->stopTimeRestart = t.stopTimeRestart;
+  bike->reverseSpeedLimit = t.reverseSpeedLimit;
   bike->isAIBike = !player;
   built.bike = bike;
   pedals->linkToBike = bike;

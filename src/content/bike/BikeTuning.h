@@ -51,6 +51,7 @@ struct BikeTuning {
   float crashAngle03 = 18;
   float crashAngle04 = 342;
   float stopTimeRestart = 3;              // seconds
+  float reverseSpeedLimit = 6;            // km/h, reverse pedalling at full pedal
 
   // Computer rider's sensors.
   Vector3 frontSensorPosition{0, 0.6f, 1.0f};
