@@ -7,6 +7,7 @@
 #include "bike/keyboardControls.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "support/RideFixture.h"
@@ -101,6 +102,26 @@ TEST_F(BikeCameraTest, RightingLiftsTheBikeAboutAMetreWhateverItsMass) {
       top = std::max(top, bike().transform()->position().y);
     }
     EXPECT_NEAR(top - rest, 1.0f, 0.35f) << mass << " kg";
+  }
+}
+
+// Scenery behind the bike pulls the boom in; the bike's own views show the course and the bikes.
+TEST_F(BikeCameraTest, SceneryBehindTheBikePullsTheBoomInAndTheViewsShowTheCourse) {
+  Frames(120);
+  GameObject* wall = GameObject::Create("Shed");
+  wall->transform()->SetPosition(bike().transform()->position() - bike().transform()->forward() * 2.5f);
+  wall->AddComponent<BoxCollider>()->SetSize(Vector3(6, 6, 0.5f));
+  Frames(3);
+  const Vector3 pivot = bike().transform()->position() + Vector3(0, chase().height, 0);
+  EXPECT_LT(Vector3::Distance(chase().transform()->position(), pivot), 2.5f) << "in front of the shed";
+
+  auto* camera = chase().GetComponent<Camera>();
+  const int shown[] = {scene.course.ground->layer(), bike().gameObject()->layer()};
+  for (int view = 1; view <= 2; ++view) {
+    input().Tap(KeyCode::L);
+    Frames(2);
+    ASSERT_EQ(chase().Switch, view);
+    for (const int layer : shown) EXPECT_TRUE(camera->cullingMask & (1 << layer)) << "view " << view << " layer " << layer;
   }
 }
 
