@@ -20,6 +20,8 @@ class StuntTest : public test::RaceTest {
     course.opponents = 3;
     Race(course);
     race->controls.keyboard->SetEnabled(true);
+    // The player stands well beside the rivals' line, so no rival runs into the hopping bike.
+    Place(race->player, race->player.root->transform()->position() + Vector3(15, 0, 0));
     Steps(100);  // everyone settled on the flat, the rivals riding off
   }
   bicycle_code& player() { return *race->player.bike; }

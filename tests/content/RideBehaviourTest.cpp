@@ -89,14 +89,14 @@ TEST_F(RideBehaviourTest, ReversePedallingBacksAwayBelowItsLimitAndIsNotTakenFor
   request.course = "flat";
   request.seconds = 20;
   request.sampleEvery = 0.1;
-  request.keys = {{1.0, KeyCode::C, 0}};
-  request.fields = {{1.1, "Vertical", 0.8992806f}};
+  request.keys = {{1.5, KeyCode::C, 0}};  // settled and standing still
+  request.fields = {{1.6, "Vertical", 0.8992806f}};
   const RideResult ride = Run(request);
   EXPECT_EQ(ride.restarts, 0);
   EXPECT_EQ(ride.crashes, 0);
   const float startZ = ride.samples.front().position.z;
   for (const RideSample& s : ride.samples) {
-    if (s.t < 1.2) continue;
+    if (s.t < 1.7) continue;
     ASSERT_TRUE(s.isReverseOn) << "t=" << s.t;
     ASSERT_LT(s.position.z, startZ + 0.05f) << "went forwards at t=" << s.t;
     ASSERT_LE(s.bikeSpeed, 6.0f) << "t=" << s.t;
