@@ -105,5 +105,20 @@ TEST_F(RideBehaviourTest, ReversePedallingBacksAwayBelowItsLimitAndIsNotTakenFor
   EXPECT_GT(ride.samples.back().bikeSpeed, 1.5f) << "faster than a standing bike";
 }
 
+// The back flip's torque far exceeds the spin a bike may reach; on the ground it only tips the bike
+// over its tyres and never launches it.
+TEST_F(RideBehaviourTest, ABackFlipOnTheGroundTipsTheBikeOverWithoutLaunchingIt) {
+  RideRequest request;
+  request.course = "flat";
+  request.seconds = 8;
+  request.sampleEvery = 0.02;
+  request.keys = {{4.0, KeyCode::N, 0}};
+  const RideResult ride = Run(request);
+  float highest = 0;
+  for (const RideSample& s : ride.samples) highest = std::max(highest, s.position.y);
+  EXPECT_LT(highest, 3.0f) << "metres up";
+  EXPECT_LT(ride.topSpeed, 30.0f);
+}
+
 }  // namespace
 }  // namespace mtb
