@@ -148,6 +148,22 @@ TEST_F(KitRaceCommandTest, ARunThatCouldNotPlayOrSaveAsAskedExitsOneWithTheReaso
     EXPECT_EQ(run.out, "") << "no report of a race that was not the one asked for";
   }
   {
+    SCOPED_TRACE("a waypoint too far for a float");
+    EditedAssets assets("levels/meadow.json", [](std::string t) { return Edited(t, "-190.0", "1e39"); });
+    const test::CommandResult run = Race({"--level", "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("meadow.json: waypoints[0].position: numbers must be between -100000 and 100000"),
+              std::string::npos)
+        << run.err;
+  }
+  {
+    SCOPED_TRACE("a bike's size too large for a float");
+    EditedAssets assets("bikes/trail.json", [](std::string t) { return Edited(t, "{", "{\"bodySize\": [0.3, 1e39, 1], "); });
+    const test::CommandResult run = Race({"--level", "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("trail.json: bodySize: numbers must be between"), std::string::npos) << run.err;
+  }
+  {
     SCOPED_TRACE("the rider's bike does not exist");
     EditedAssets assets("kit/riders.json", [](std::string t) { return Edited(t, "\"trail\"", "\"no-such-bike\""); });
     const test::CommandResult run = Race({"--level", "1"});
