@@ -10,12 +10,19 @@
 #include "content/kit/RiderRoster.h"
 #include "content/levels/LevelFile.h"
 #include "kit/GameManager.h"
+#include "kit/Kivo_GameSettings.h"
+#include "kit/Kivo_SFXController.h"
+#include "kit/Kivo_SaveSystem.h"
 #include "kit/KivoSettings.h"
 #include "kit/Kivo_GameController.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/storage/FileIO.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "race/MTBManager.h"
 #include "race/Player.h"
@@ -124,6 +131,53 @@ TEST_F(GamePlaySceneTest, PlayerSelectionsRiderRidesAndSurvivalKeepsItsOwnLevel)
   auto played = GamePlayScene::PlayedRace(error);
   ASSERT_TRUE(played) << error;
   EXPECT_EQ(played->playerName, "Cy");
+}
+
+TEST_F(GamePlaySceneTest, TheSettingsPanelChangesOnlyTheVolumeThePlayerMoves) {
+  Kivo_GameController& gc = Load();
+  gc.HideLevelBrief();
+  const auto savedFile = [] { return nlohmann::json::parse(FileIO::Read(Kivo_SaveSystem::GetSavePath()).value_or("{}")); };
+  const auto mixerLevel = [](const char* name) {
+    float dB = 99;
+    AudioMixer* mixer = Kivo_SFXController::Instance()->SoundMixer;
+    EXPECT_TRUE(mixer && mixer->GetFloat(name, dB));
+    return dB;
+  };
+  GameObject* panel = gc.Interface.SettingsScreen;
+  const auto press = [panel](const char* button) {
+    Transform* t = panel->transform()->Find(button);
+    ASSERT_NE(t, nullptr) << button;
+    ASSERT_TRUE(EventSystem::Press(t->gameObject())) << button;
+  };
+
+  // A fresh save holds 1 dB, above the sliders' 0 dB end: opening and saving keeps it, and the
+  // sound does not change while the panel is open.
+  gc.PauseGame();
+  gc.OpenSettings();
+  Frames(1);
+  EXPECT_FLOAT_EQ(mixerLevel("MusicVolume"), 1.0f);
+  press("Save");
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(savedFile()["MusicVolume"], 1.0);
+  EXPECT_EQ(savedFile()["SFXVolume"], 1.0);
+
+  // Moving one slider saves that one; the other stays as it was.
+  gc.OpenSettings();
+  Frames(1);
+  auto* volumes = panel->GetComponent<Kivo_GameSettings>();
+  volumes->MusicSlider->SetValue(-20);
+  EXPECT_FLOAT_EQ(mixerLevel("MusicVolume"), -20.0f) << "previewed live";
+  press("Save");
+  EXPECT_EQ(savedFile()["MusicVolume"], -20.0);
+  EXPECT_EQ(savedFile()["SFXVolume"], 1.0);
+
+  // Discarding a move puts both the slider and the sound back.
+  gc.OpenSettings();
+  Frames(1);
+  volumes->SFXSlider->SetValue(-40);
+  press("Discard");
+  EXPECT_FLOAT_EQ(mixerLevel("SFXVolume"), 1.0f);
+  EXPECT_EQ(savedFile()["SFXVolume"], 1.0);
 }
 
 TEST_F(GamePlaySceneTest, BadLevelBlocksNameTheFieldToFix) {
