@@ -25,6 +25,8 @@
 #include "platform/core/Time.h"
 #include "platform/storage/FileIO.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "screens/tutorial/GameTutorial.h"
 
 namespace mtb::app {
 namespace {
@@ -101,14 +103,28 @@ KitRequest ReadRequest(const CommandArgs& args) {
 }
 
 // Runs frames until `done` or `seconds` of game time have passed; false on the time running out.
+// Game time may stand still (a frozen screen nobody answers), so real frames are counted too: a
+// hundred times the frames at the pause time scale is as long as any screen may hold a run.
 bool RunUntil(const std::function<bool()>& done, double seconds, float frameSeconds) {
   const double end = Time::timeAsDouble() + seconds;
+  const double maxFrames = 100.0 * seconds / frameSeconds + 1000;
   Engine& engine = Engine::Current();
-  while (!done()) {
-    if (Time::timeAsDouble() >= end) return false;
+  for (double frame = 0; !done(); ++frame) {
+    if (Time::timeAsDouble() >= end || frame >= maxFrames) return false;
     engine.Frame(frameSeconds);
   }
   return true;
+}
+
+// The player reads the card the tutorial shows and taps its button.
+void DismissTutorialCard() {
+  for (GameTutorial* tutorial : Object::FindObjectsOfType<GameTutorial>())
+    for (const GameTutorial::Tutorial& card : tutorial->Instructions)
+      if (GameObject* shown = card.Instruction; shown && shown->activeInHierarchy())
+        if (Button* dismiss = shown->GetComponentInChildren<Button>()) {
+          EventSystem::Press(dismiss->gameObject());
+          return;
+        }
 }
 
 bool GamePlayLoaded() {
@@ -179,7 +195,12 @@ KitOutcome Play(const KitRequest& request) {
 
   const double start = Time::timeAsDouble();
   KitOutcome outcome;
-  outcome.ended = RunUntil([controller] { return controller->IsResultShown(); }, request.timeLimit, request.frameSeconds);
+  outcome.ended = RunUntil(
+      [controller] {
+        DismissTutorialCard();
+        return controller->IsResultShown();
+      },
+      request.timeLimit, request.frameSeconds);
   outcome.race = Summarise(*race, Time::timeAsDouble() - start);
   outcome.level = controller->currentLevel;
   outcome.levelName = played->LevelName;
