@@ -79,6 +79,17 @@ TEST_F(KitRaceCommandTest, TheLastLevelShowsGameCompleteAndSurvivalEndsWithTheCl
   EXPECT_EQ(Kit(survival)["savedCoins"], Kit(last)["savedCoins"].get<int>() + 120);
 }
 
+// Survival is scored as the current level (1 when entered from the main menu), so surviving on a
+// fresh save unlocks level 2, and once level 2 is unlocked it unlocks nothing more.
+TEST_F(KitRaceCommandTest, ASurvivalWinUnlocksTheLevelAfterTheCurrentOne) {
+  for (int run = 0; run < 2; ++run) {
+    const test::CommandResult survival = Race({"--survival"});
+    ASSERT_EQ(survival.exitCode, 0) << survival.err;
+    EXPECT_EQ(Kit(survival)["panel"], "LevelComplete");
+    EXPECT_EQ(Kit(survival)["savedLevel"], 2) << "run " << run + 1;
+  }
+}
+
 TEST_F(KitRaceCommandTest, ARiderIsChosenInPlayerSelectionAndLockedRidersAreRefused) {
   const test::CommandResult locked = Race({"--level", "1", "--rider", "2"});
   EXPECT_EQ(locked.exitCode, 1);
