@@ -103,15 +103,26 @@ KitRequest ReadRequest(const CommandArgs& args) {
 }
 
 // Runs frames until `done` or `seconds` of game time have passed; false on the time running out.
-// Game time may stand still (a frozen screen nobody answers), so real frames are counted too: a
-// hundred times the frames at the pause time scale is as long as any screen may hold a run.
+// Game time can stand still (a screen frozen at time scale 0 that nobody closes): after ten real
+// seconds of that the run ends with the reason rather than spinning for ever.
 bool RunUntil(const std::function<bool()>& done, double seconds, float frameSeconds) {
+  constexpr double kStandStillSeconds = 10;  // real time
   const double end = Time::timeAsDouble() + seconds;
-  const double maxFrames = 100.0 * seconds / frameSeconds + 1000;
   Engine& engine = Engine::Current();
-  for (double frame = 0; !done(); ++frame) {
-    if (Time::timeAsDouble() >= end || frame >= maxFrames) return false;
+  double stillSince = Time::realtimeAsDouble();
+  double lastTime = Time::timeAsDouble();
+  while (!done()) {
+    if (Time::timeAsDouble() >= end) return false;
     engine.Frame(frameSeconds);
+    if (Time::timeAsDouble() != lastTime) {
+      lastTime = Time::timeAsDouble();
+      stillSince = Time::realtimeAsDouble();
+    } else if (Time::realtimeAsDouble() - stillSince > kStandStillSeconds) {
+      char scale[32];
+      std::snprintf(scale, sizeof scale, "%g", static_cast<double>(Time::timeScale()));
+      throw std::runtime_error(std::string("the game stood still (time scale ") + scale +
+                               ") for 10 s of real time: a frozen screen was left open");
+    }
   }
   return true;
 }
