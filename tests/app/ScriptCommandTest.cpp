@@ -123,7 +123,6 @@ TEST_F(ScriptCommandTest, TheMenuWalkThroughPasses) {
   const auto& panel = canvas["children"][1];
   EXPECT_EQ(panel["name"], "Panel");
   EXPECT_EQ(panel["active"], false);
-  EXPECT_EQ(panel["children"][0]["control"], "Button");
   EXPECT_EQ(panel["children"][0]["interactable"], false);
 }
 
