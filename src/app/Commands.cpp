@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/DemoCommand.h"
+#include "app/NotificationsCommand.h"
 #include "app/RaceCommand.h"
 #include "app/RideCommand.h"
 #include "app/SaveCommand.h"
@@ -41,6 +42,9 @@ const std::vector<CommandSpec>& AllCommands() {
        "expect-log, mark, expect-call, expect-no-call, expect-quit, print, dump); exit 1 at the first failure, 2 on a "
        "syntax error; --json ends with a summary line (scenes passed, service calls, quit)",
        {{"json", ""}}, 1, 1, RunScript},
+      {"notifications", "[--json]",
+       "list the local notifications pending in the data directory (message, title, fire date, repeat, …)",
+       {{"json", ""}}, 0, 0, RunNotifications},
   };
   return commands;
 }
