@@ -50,6 +50,7 @@ void BuildLevel1() {
   ResultButtons<LevelFailedUI>(ui->LevelFailed, ui);
   if (auto* complete = ResultButtons<LevelCompletUI>(ui->LevelComplete, ui)) {
     complete->TextCurrencyGain = widgets::Label(PanelOf(ui->LevelComplete), "TextCurrencyGain", "0", {0, -80}, {400, 60}, 36);
+    complete->TextCurrencyGain->gameObject()->AddComponent<RewardText>()->rewardText = complete->TextCurrencyGain.Get();
     widgets::Label(PanelOf(ui->LevelComplete), "CoinsCaption", "coins", {0, -120}, {400, 40}, 24);
   }
   if (MobileInputController* touch = race->controls.touch)
