@@ -21,16 +21,18 @@ namespace mtb::app {
 namespace {
 
 // The last line of `mtb script --json`: how the script ended and what the game did on the way.
-void PrintSummary(const ScriptRunner& runner, ScriptRunner::ExitCode code) {
+// Without a runner (the script could not be read) only the error is filled in.
+void PrintSummary(const ScriptRunner* runner, ScriptRunner::ExitCode code, const std::string& error = {}) {
   nlohmann::ordered_json summary = nlohmann::ordered_json::object();
   summary["ok"] = code == ScriptRunner::kOk;
-  summary["line"] = runner.failedLine();
-  summary["error"] = runner.failure();
+  summary["line"] = runner ? runner->failedLine() : 0;
+  summary["error"] = runner ? runner->failure() : error;
   Engine* engine = Engine::TryCurrent();
   summary["scene"] = engine ? SceneManager::GetActiveScene().name : "";
   nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
-  for (const ScriptRunner::SceneChange& change : runner.sceneChanges())
-    scenes.push_back({{"name", change.name}, {"t", change.realTime}});
+  if (runner)
+    for (const ScriptRunner::SceneChange& change : runner->sceneChanges())
+      scenes.push_back({{"name", change.name}, {"t", change.realTime}});
   summary["scenes"] = std::move(scenes);
   nlohmann::ordered_json calls = nlohmann::ordered_json::array();
   if (engine)
@@ -56,6 +58,7 @@ int RunScript(const CommandArgs& args) {
     auto read = FileIO::Read(file, &error);
     if (!read) {
       std::fprintf(stderr, "mtb script: %s\n", error.c_str());
+      if (json) PrintSummary(nullptr, ScriptRunner::kFailed, error);
       return 1;
     }
     text = std::move(*read);
@@ -63,7 +66,7 @@ int RunScript(const CommandArgs& args) {
 
   ScriptRunner runner(source, args.common.framesPerSecond, std::cout, std::cerr);
   if (!runner.Parse(text)) {
-    if (json) PrintSummary(runner, ScriptRunner::kSyntaxError);
+    if (json) PrintSummary(&runner, ScriptRunner::kSyntaxError);
     return ScriptRunner::kSyntaxError;
   }
 
@@ -72,7 +75,7 @@ int RunScript(const CommandArgs& args) {
   settings.randomSeed = args.common.seed;
   Engine engine(settings);
   const ScriptRunner::ExitCode code = runner.Run();
-  if (json) PrintSummary(runner, code);
+  if (json) PrintSummary(&runner, code);
   std::cout.flush();
   if (code == ScriptRunner::kOk)
     std::fprintf(stderr, "script: %zu commands, %d frames, %.2f s of game time, %.2f s of real time\n",

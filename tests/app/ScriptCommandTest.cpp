@@ -187,6 +187,14 @@ expect-quit
   EXPECT_EQ(failed["ok"], false);
   EXPECT_EQ(failed["line"], 2);
   EXPECT_NE(failed["error"].get<std::string>().find("no call native.Alert"), std::string::npos);
+
+  // So does a script that cannot be read at all.
+  const test::CommandResult missing =
+      test::RunMtb({"script", (dir_.path() / "absent.mtb").string(), "--json", "--data-dir", dir_.path().string()});
+  EXPECT_EQ(missing.exitCode, 1);
+  const auto unread = nlohmann::json::parse(missing.out);
+  EXPECT_EQ(unread["ok"], false);
+  EXPECT_NE(unread["error"].get<std::string>().find("absent.mtb"), std::string::npos);
 }
 
 TEST_F(ScriptCommandTest, TheFirstFailureStopsTheScriptWithItsLine) {
