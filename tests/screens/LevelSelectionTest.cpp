@@ -1,6 +1,7 @@
 #include "screens/Kivo_LevelSelection.h"
 
 #include "kit/GameManager.h"
+#include "content/FaderOverlay.h"
 #include "kit/KitFixtures.h"
 #include "kit/KivoSettings.h"
 #include "kit/Kivo_SaveSystem.h"
@@ -17,6 +18,7 @@ class LevelSelectionTest : public test::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     test::RegisterStubScenes();
+    FaderOverlay::Register();  // the game's own fade (0.4 s), whatever another test left registered
   }
   void Saved(int level) {
     SaveData::Instance = std::make_shared<SaveData>();
@@ -124,7 +126,7 @@ TEST_F(LevelSelectionTest, NextLoadsOnceThroughTheLoadingScreenAndBackAfterItIsI
   screen.BackButton();
   EXPECT_EQ(GameManager::Instance().NextSceneToLoad, Scenes::PlayerSelection);
   EXPECT_EQ(GameManager::Instance().SessionStartScene, Scenes::LevelSelection);
-  Frames(1);
+  Seconds(0.6f);  // the fader's fade, when its overlay is registered
   EXPECT_EQ(SceneManager::GetActiveScene().name, "LoadingScreen");
 }
 

@@ -1,6 +1,7 @@
 #include "screens/Kivo_LoadingScreen.h"
 
 #include "kit/GameManager.h"
+#include "content/FaderOverlay.h"
 #include "kit/KitFixtures.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -15,6 +16,7 @@ class LoadingScreenTest : public test::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     test::RegisterStubScenes();
+    FaderOverlay::Register();  // the game's own fade (0.4 s), whatever another test left registered
   }
   Kivo_LoadingScreen& Build(Scenes target, bool withSound = false) {
     GameManager::Instance().NextSceneToLoad = target;

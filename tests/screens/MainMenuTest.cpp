@@ -1,6 +1,7 @@
 #include "screens/Kivo_MainMenu.h"
 
 #include "kit/GameManager.h"
+#include "content/FaderOverlay.h"
 #include "kit/KitFixtures.h"
 #include "kit/KivoSettings.h"
 #include "kit/Kivo_SaveSystem.h"
@@ -24,6 +25,7 @@ class MainMenuTest : public test::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     test::RegisterStubScenes();
+    FaderOverlay::Register();  // the game's own fade (0.4 s), whatever another test left registered
   }
   static Sprite* NamedSprite(const char* name) {
     Sprite* sprite = Sprite::Create(Texture2D::Create(2, 2), Rect(0, 0, 2, 2));
@@ -91,7 +93,7 @@ TEST_F(MainMenuTest, PlayButtonsLoadOnceAndSurvivalGoesThroughTheLoadingScreenTo
   EXPECT_EQ(manager.CurrentGameMode, GameMode::SurvivalMode);
   EXPECT_EQ(manager.NextSceneToLoad, Scenes::PlayerSelection);
   EXPECT_EQ(manager.SessionStartScene, Scenes::MainMenu);
-  Frames(1);
+  Seconds(0.6f);  // the fader's fade, when its overlay is registered
   EXPECT_EQ(SceneManager::GetActiveScene().name, "LoadingScreen");
 }
 

@@ -1,6 +1,7 @@
 #include <chrono>
 
 #include "kit/GameManager.h"
+#include "content/FaderOverlay.h"
 #include "kit/KitFixtures.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -24,6 +25,7 @@ class SplashAndNotificationTest : public test::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     test::RegisterStubScenes();
+    FaderOverlay::Register();  // the game's own fade (0.4 s), whatever another test left registered
   }
   Kivo_NotificationManager& AddManager(int hours, std::vector<std::string> messages) {
     BuildBatch batch;
@@ -50,7 +52,7 @@ TEST_F(SplashAndNotificationTest, TheSplashWaitsInRealTimeEvenWhenTheGameIsPause
   const std::string start = SceneManager::GetActiveScene().name;
   Seconds(2.9f);
   EXPECT_EQ(SceneManager::GetActiveScene().name, start);
-  Seconds(0.2f);
+  Seconds(0.6f);  // the wait's end, and the fade when the fader has its overlay
   EXPECT_EQ(SceneManager::GetActiveScene().name, "MainMenu");
   EXPECT_EQ(GameManager::Instance().SessionStartScene, Scenes::SplashScreen);
 }
