@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/DemoCommand.h"
+#include "app/NotificationsCommand.h"
 #include "app/RaceCommand.h"
 #include "app/RideCommand.h"
 #include "app/SaveCommand.h"
@@ -36,10 +37,15 @@ const std::vector<CommandSpec>& AllCommands() {
       {"save", "show|reset [--json]",
        "show the save file (path, level, coins, riders, counters, volumes; loaded, created or reset), or reset it to a fresh one",
        {{"json", ""}}, 1, 1, RunSave},
-      {"script", "FILE|-",
-       "run a scene script headless (scene, wait, frames, click, key, answer, expect-dialogue, expect-text, expect-active, "
-       "expect-interactable, expect-log, print, dump); exit 1 at the first failure, 2 on a syntax error",
-       {}, 1, 1, RunScript},
+      {"script", "FILE|- [--json]",
+       "run a scene script headless (scene, wait, wait-real, frames, timescale, click, slide, key, answer, autopilot, "
+       "await-scene, await-active, expect-scene, expect-dialogue, expect-text, expect-active, expect-interactable, "
+       "expect-log, mark, expect-call, expect-no-call, expect-quit, print, dump); exit 1 at the first failure, 2 on a "
+       "syntax error; --json ends with a summary line (scenes passed, service calls, quit)",
+       {{"json", ""}}, 1, 1, RunScript},
+      {"notifications", "[--json]",
+       "list the local notifications pending in the data directory (message, title, fire date, repeat, …)",
+       {{"json", ""}}, 0, 0, RunNotifications},
   };
   return commands;
 }

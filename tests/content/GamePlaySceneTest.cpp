@@ -230,7 +230,7 @@ TEST_F(GamePlaySceneTest, TheSettingsPanelChangesOnlyTheVolumeThePlayerMoves) {
   gc.OpenSettings();
   Frames(1);
   EXPECT_FLOAT_EQ(mixerLevel("MusicVolume"), 1.0f);
-  press("Save");
+  press("SaveSettings");
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(savedFile()["MusicVolume"], 1.0);
   EXPECT_EQ(savedFile()["SFXVolume"], 1.0);
@@ -241,7 +241,7 @@ TEST_F(GamePlaySceneTest, TheSettingsPanelChangesOnlyTheVolumeThePlayerMoves) {
   auto* volumes = panel->GetComponent<Kivo_GameSettings>();
   volumes->MusicSlider->SetValue(-20);
   EXPECT_FLOAT_EQ(mixerLevel("MusicVolume"), -20.0f) << "previewed live";
-  press("Save");
+  press("SaveSettings");
   EXPECT_EQ(savedFile()["MusicVolume"], -20.0);
   EXPECT_EQ(savedFile()["SFXVolume"], 1.0);
 
@@ -249,7 +249,7 @@ TEST_F(GamePlaySceneTest, TheSettingsPanelChangesOnlyTheVolumeThePlayerMoves) {
   gc.OpenSettings();
   Frames(1);
   volumes->SFXSlider->SetValue(-40);
-  press("Discard");
+  press("DiscardSettings");
   EXPECT_FLOAT_EQ(mixerLevel("SFXVolume"), 1.0f);
   EXPECT_EQ(savedFile()["SFXVolume"], 1.0);
 }
