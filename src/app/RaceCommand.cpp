@@ -7,6 +7,7 @@
 #include "app/HeadlessGame.h"
 #include "app/KitRaceCommand.h"
 #include "app/RaceReport.h"
+#include "app/ReplayRecording.h"
 #include "content/levels/LevelFile.h"
 #include "content/race/RaceRun.h"
 #include "content/race/RaceSettings.h"
@@ -32,18 +33,24 @@ RaceRequest ReadRequest(const CommandArgs& args) {
 
 int RunRace(const CommandArgs& args) {
   if (IsKitRace(args)) return RunKitRace(args);  // a level of the game, played through the kit
-  const RaceRequest request = ReadRequest(args);
+  RaceRequest request = ReadRequest(args);
   HeadlessGame game(args.common);
+  RaceRecording recording(request.level, args.common.seed, args.Has("ghost"));
+  request.onBuilt = [&](BuiltRace& race) { recording.Attach(race, request); };
   std::string error;
   const auto result = RunRace(request, error);
   if (!result) {
     std::fprintf(stderr, "mtb race: %s\n", error.c_str());
     return 1;
   }
+  recording.Keep();
   if (args.Has("json")) {
-    std::printf("%s\n", RaceResultJson(*result).dump(2).c_str());
+    nlohmann::ordered_json out = RaceResultJson(*result);
+    if (recording.withGhost()) out["ghost"] = recording.GapsJson();
+    std::printf("%s\n", out.dump(2).c_str());
   } else {
     PrintRaceTable(*result);
+    recording.PrintGaps();
     if (!result->allFinished) std::printf("time limit reached before every bike finished\n");
   }
   return result->allFinished ? 0 : 1;

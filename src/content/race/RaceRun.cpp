@@ -45,13 +45,6 @@ void Classify(std::vector<RaceBikeResult>& bikes) {
   }
 }
 
-int PassedCheckpoints(const BuiltRace& race) {
-  const MTBManager& manager = *race.race;
-  if (manager.IsGameOver()) return static_cast<int>(race.checkpoints.size());
-  const auto at = std::find(race.checkpoints.begin(), race.checkpoints.end(), manager.currentCheckPoint.Get());
-  return at == race.checkpoints.end() ? 0 : static_cast<int>(at - race.checkpoints.begin());
-}
-
 bool EveryBikeFinished(const BuiltRace& race) {
   if (race.player.bike && !race.player.bike->IsRaceComplete()) return false;
   return std::all_of(race.opponents.begin(), race.opponents.end(),
@@ -59,6 +52,13 @@ bool EveryBikeFinished(const BuiltRace& race) {
 }
 
 }  // namespace
+
+int PassedCheckpoints(const BuiltRace& race) {
+  const MTBManager& manager = *race.race;
+  if (manager.IsGameOver()) return static_cast<int>(race.checkpoints.size());
+  const auto at = std::find(race.checkpoints.begin(), race.checkpoints.end(), manager.currentCheckPoint.Get());
+  return at == race.checkpoints.end() ? 0 : static_cast<int>(at - race.checkpoints.begin());
+}
 
 void DriveByAutopilot(BuiltRace& race) {
   if (!race.player.root) return;
@@ -102,7 +102,8 @@ std::optional<RaceResult> RunRace(const RaceRequest& request, std::string& error
   if (!race) return std::nullopt;
   // The rivals' speed cap follows the kit level the race is played as.
   GameManager::Instance().CurrentLevel = race->settings.level;
-  DriveByAutopilot(*race);
+  if (request.autopilot) DriveByAutopilot(*race);
+  if (request.onBuilt) request.onBuilt(*race);
 
   Engine& engine = Engine::Current();
   const double start = Time::timeAsDouble();

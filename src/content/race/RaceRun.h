@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ struct RaceRequest {
   std::optional<float> countdownSeconds;  // default: the level's
   double timeLimit = 600;                 // game seconds from the scene's start
   float frameSeconds = 1.0f / 60.0f;
+  // The autopilot rides the player's bike; off when `onBuilt` attaches another driver (a replay).
+  bool autopilot = true;
+  // Called once the race is built, before its first frame: recording, replay and ghost hooks.
+  std::function<void(BuiltRace&)> onBuilt;
 };
 
 struct RaceBikeResult {
@@ -53,6 +58,9 @@ void DriveByAutopilot(BuiltRace& race);
 // Builds the race in the running engine and runs it until every bike has finished or the time
 // limit has passed. nullopt and `error` for an unknown or bad level or option.
 std::optional<RaceResult> RunRace(const RaceRequest& request, std::string& error);
+
+// Checkpoints the player has passed so far (all of them once the race is decided).
+int PassedCheckpoints(const BuiltRace& race);
 
 // What a built race has come to so far.
 RaceResult Summarise(const BuiltRace& race, double gameSeconds);

@@ -1,0 +1,77 @@
+#include "app/ReplayRecording.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "content/race/RaceScene.h"
+#include "content/replay/ReplayRun.h"
+#include "content/replay/ReplayStore.h"
+
+namespace mtb::app {
+
+RaceRecording::RaceRecording(std::string ghostLevel, uint32_t seed, bool withGhost)
+    : level_(std::move(ghostLevel)), seed_(seed), withGhost_(withGhost) {}
+
+void RaceRecording::Attach(BuiltRace& race, const RaceRequest& request) {
+  header_ = ReplayHeader(request, seed_);
+  header_.level = request.level;
+  header_.rider = race.playerName;
+  tape_ = RaceTape::Record(race);
+  if (!withGhost_) return;
+  std::string error;
+  const auto stored = ReplayStore::LoadGhost(level_, error);
+  if (!error.empty()) std::fprintf(stderr, "mtb race: the ghost cannot be read: %s\n", error.c_str());
+  if (!stored) return;
+  ghostFound_ = true;
+  ghost_ = GhostBike::Attach(race, *stored);
+}
+
+GhostBike* RaceRecording::ghost() const { return ghost_.Get(); }
+
+void RaceRecording::Keep() {
+  if (!tape_) return;
+  Replay replay = header_;
+  replay.runs = tape_->replay.runs;
+  replay.checks = tape_->replay.checks;
+  std::string error;
+  if (!ReplayStore::SaveReplay(replay, error))
+    std::fprintf(stderr, "mtb race: the replay was not saved: %s\n", error.c_str());
+  if (auto run = tape_->MakeGhost(level_)) {
+    run->rider = header_.rider;
+    error.clear();
+    if (!ReplayStore::KeepIfBest(*run, error) && !error.empty())
+      std::fprintf(stderr, "mtb race: the ghost was not saved: %s\n", error.c_str());
+  }
+}
+
+void RaceRecording::PrintGaps() const {
+  if (!withGhost_) return;
+  if (!ghostFound_) {
+    std::printf("no ghost of %s yet: finish a race on it first\n", level_.c_str());
+    return;
+  }
+  if (!ghost_) {
+    std::printf("ghosts are switched off\n");
+    return;
+  }
+  const GhostBike& ghost = *ghost_;
+  std::printf("ghost: %s, completion time %d\n", ghost.ghost().rider.c_str(), ghost.ghost().completionTime);
+  for (const GhostGap& gap : ghost.gaps())
+    std::printf("checkpoint %d: %s\n", gap.checkpoint, GapLabel(gap.seconds).c_str());
+}
+
+nlohmann::ordered_json RaceRecording::GapsJson() const {
+  nlohmann::ordered_json out;
+  out["found"] = ghostFound_;
+  out["shown"] = static_cast<bool>(ghost_);
+  nlohmann::ordered_json gaps = nlohmann::ordered_json::array();
+  if (ghost_) {
+    out["completionTime"] = ghost_->ghost().completionTime;
+    for (const GhostGap& gap : ghost_->gaps())
+      gaps.push_back({{"checkpoint", gap.checkpoint}, {"seconds", std::round(gap.seconds * 100) / 100}});
+  }
+  out["gaps"] = gaps;
+  return out;
+}
+
+}  // namespace mtb::app

@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/replay/GhostRun.h"
+#include "platform/core/Behaviour.h"
+
+namespace mtb {
+
+class Text;
+struct BuiltRace;
+
+// The time gap to the ghost at one checkpoint: positive when the player is behind.
+struct GhostGap {
+  int checkpoint = 0;  // 1-based, in course order (the finish counts as the last)
+  double seconds = 0;
+};
+
+// A translucent bike that rides the ghost's recorded poses: it has no collider and no body, so
+// nothing can touch it. It moves once per physics step and is interpolated between steps for
+// drawing. As the player passes each checkpoint it shows the gap on the HUD's label.
+class GhostBike final : public Behaviour {
+ public:
+  static constexpr const char* kSettingKey = "Ghosts";  // stored setting: 1 shows ghosts, 0 hides them
+  static bool Enabled();
+  static void SetEnabled(bool on);
+
+  // Adds the ghost to a built race (nullptr when ghosts are switched off). `ghost` is copied.
+  static GhostBike* Attach(BuiltRace& race, const GhostRun& ghost);
+
+  const GhostRun& ghost() const { return ghost_; }
+  const std::vector<GhostGap>& gaps() const { return gaps_; }
+  Text* gapLabel() const { return gapLabel_.Get(); }
+
+  void FixedUpdate() override;
+  void LateUpdate() override;
+
+ private:
+  void Place(double step);
+
+  GhostRun ghost_;
+  std::function<int()> passedCheckpoints_;
+  Ref<Text> gapLabel_;
+  uint32_t steps_ = 0;
+  std::vector<GhostGap> gaps_;
+};
+
+}  // namespace mtb

@@ -1,0 +1,58 @@
+#include "content/replay/ReplayRun.h"
+
+#include <ctime>
+
+#include "platform/core/Application.h"
+#include "platform/core/Time.h"
+
+namespace mtb {
+
+RaceRequest RequestOf(const Replay& replay) {
+  RaceRequest request;
+  request.level = replay.level;
+  if (replay.opponents >= 0) request.opponents = replay.opponents;
+  if (replay.countdownSeconds >= 0) request.countdownSeconds = replay.countdownSeconds;
+  request.timeLimit = replay.timeLimit;
+  request.frameSeconds = replay.frameSeconds;
+  return request;
+}
+
+Replay ReplayHeader(const RaceRequest& request, uint32_t seed) {
+  Replay replay;
+  replay.kind = ReplayKind::Course;
+  replay.buildVersion = Application::version();
+  replay.level = request.level;
+  replay.seed = seed;
+  replay.frameSeconds = request.frameSeconds;
+  replay.fixedSeconds = Time::fixedDeltaTime();
+  replay.timeLimit = request.timeLimit;
+  replay.opponents = request.opponents.value_or(-1);
+  replay.countdownSeconds = request.countdownSeconds.value_or(-1.0f);
+  replay.recordedAtUnixSeconds = static_cast<int64_t>(std::time(nullptr));
+  return replay;
+}
+
+std::optional<ReplayOutcome> RunReplay(const Replay& replay, std::string& error) {
+  if (replay.kind != ReplayKind::Course) {
+    error = "not a course race's replay";
+    return std::nullopt;
+  }
+  RaceRequest request = RequestOf(replay);
+  request.autopilot = false;
+  Ref<RaceTape> tape;
+  request.onBuilt = [&](BuiltRace& race) {
+    Time::SetFixedDeltaTime(replay.fixedSeconds);
+    tape = RaceTape::Play(race, replay);
+  };
+  auto result = RunRace(request, error);
+  if (!result) return std::nullopt;
+  ReplayOutcome outcome;
+  outcome.result = *result;
+  if (tape) {
+    outcome.mismatch = tape->mismatch();
+    outcome.steps = tape->steps();
+  }
+  return outcome;
+}
+
+}  // namespace mtb
