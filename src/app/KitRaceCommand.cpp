@@ -36,6 +36,7 @@ struct KitRequest {
   int level = 1;
   std::optional<int> rider;  // 1-based: enter through player selection
   double timeLimit = 600;    // game seconds from the gameplay scene's start
+  float effort = 1;          // the autopilot's share of the full pedal
   float frameSeconds = 1.0f / 60.0f;
 };
 
@@ -77,6 +78,7 @@ KitRequest ReadRequest(const CommandArgs& args) {
   }
   if (args.Has("rider")) request.rider = args.Integer("rider", 1, 1, static_cast<int>(roster->riders.size()));
   request.timeLimit = args.Number("time-limit", 600, 1, 86400);
+  request.effort = static_cast<float>(args.Number("effort", 1, 0, 1));
   request.frameSeconds = args.common.FrameSeconds();
   return request;
 }
@@ -145,7 +147,7 @@ KitOutcome Play(const KitRequest& request) {
   std::string error;
   std::optional<BuiltRace> race = GamePlayScene::PlayedRace(error);
   if (!race) throw std::runtime_error(error);
-  DriveByAutopilot(*race);
+  DriveByAutopilot(*race, request.effort);
 
   const double start = Time::timeAsDouble();
   KitOutcome outcome;

@@ -38,6 +38,12 @@ class MTBManager final : public Behaviour {
   bool isSorted = false;
   int startingIndex = 0;
   int lastIndex = 0;
+  // The level the race is played at: the computer riders stop pedalling above level + 15 km/h.
+  // 0 leaves it to the game's current level.
+  int level = 0;
+
+  // The level that caps the computer riders' speed in this race.
+  int RaceLevel() const;
 
   bool IsGameOver() const { return isGameOver; }
 

@@ -39,7 +39,7 @@ void RaceAutopilot::Update() {
   if (input.rearBrakeOn) {
     input.Vertical = 0;
   } else {
-    input.Vertical = Mathf::Clamp(input.Vertical + dt, 0.0f, MobileInputController::kFullPedal);
+    input.Vertical = Mathf::Clamp(input.Vertical + dt, 0.0f, MobileInputController::kFullPedal * Mathf::Clamp01(effort));
     input.VerticalMassShift = input.Vertical;
   }
 }

@@ -8,7 +8,6 @@
 #include "bike/keyboardControls.h"
 #include "content/race/RaceAutopilot.h"
 #include "content/race/RaceScene.h"
-#include "kit/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "race/Checkpoint.h"
@@ -60,7 +59,7 @@ bool EveryBikeFinished(const BuiltRace& race) {
 
 }  // namespace
 
-void DriveByAutopilot(BuiltRace& race) {
+void DriveByAutopilot(BuiltRace& race, float effort) {
   if (!race.player.root) return;
   BuildBatch batch;
   // The autopilot writes the controlHub in the drivers' place.
@@ -71,6 +70,7 @@ void DriveByAutopilot(BuiltRace& race) {
   pilot->bike = race.player.bike;
   pilot->tracker = race.tracker;
   pilot->gameManager = race.race;
+  pilot->effort = effort;
 }
 
 RaceResult Summarise(const BuiltRace& race, double gameSeconds) {
@@ -100,9 +100,7 @@ std::optional<RaceResult> RunRace(const RaceRequest& request, std::string& error
   options.driverControls = false;  // the autopilot takes the touch buttons' place
   auto race = BuildRace(request.level, options, error);
   if (!race) return std::nullopt;
-  // The rivals' speed cap follows the kit level the race is played as.
-  GameManager::Instance().CurrentLevel = race->settings.level;
-  DriveByAutopilot(*race);
+  DriveByAutopilot(*race, request.effort);
 
   Engine& engine = Engine::Current();
   const double start = Time::timeAsDouble();

@@ -15,6 +15,7 @@ struct RaceRequest {
   std::optional<float> countdownSeconds;  // default: the level's
   double timeLimit = 600;                 // game seconds from the scene's start
   float frameSeconds = 1.0f / 60.0f;
+  float effort = 1;                       // the autopilot's share of the full touch pedal, 0…1
 };
 
 struct RaceBikeResult {
@@ -47,8 +48,9 @@ struct RaceResult {
   int playerPosAtFinish = 0;  // the race's own ranking of the player, frozen at its finish
 };
 
-// Attaches the autopilot to the player's bike of a built race and switches its human drivers off.
-void DriveByAutopilot(BuiltRace& race);
+// Attaches the autopilot to the player's bike of a built race and switches its human drivers off;
+// `effort` is its share of the full touch pedal, 0…1.
+void DriveByAutopilot(BuiltRace& race, float effort = 1);
 
 // Builds the race in the running engine and runs it until every bike has finished or the time
 // limit has passed. nullopt and `error` for an unknown or bad level or option.
