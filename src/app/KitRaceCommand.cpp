@@ -184,7 +184,8 @@ void Print(const KitOutcome& outcome, bool json) {
   std::string rewards;
   for (const auto& reward : outcome.rewards)
     rewards += (rewards.empty() ? "" : ", ") + std::to_string(reward.amount) + " " + EnumName(reward.type);
-  std::printf("level %d (%s) ridden by %s: rewards %s; saved level %d, saved coins %d; panel %s; game state %s\n",
+  std::printf("level %d (%s) ridden by %s: coins paid by the level %s (its reward table plus the race coin gain); "
+              "saved level %d, saved coins %d; panel %s; game state %s\n",
               outcome.level, outcome.levelName.c_str(), outcome.rider.c_str(), rewards.empty() ? "none" : rewards.c_str(),
               outcome.savedLevel, outcome.savedCoins, outcome.panel.c_str(), outcome.gameState.c_str());
   if (!outcome.ended) std::printf("time limit reached before the level ended\n");

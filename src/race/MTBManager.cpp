@@ -26,9 +26,6 @@ const bool g_eventsReset = [] {
   return true;
 }();
 
-// The race clock runs at five times game time.
-constexpr float kClockRate = 5.0f;
-
 std::string CompletedLine(const bicycle_code& bike) {
   std::ostringstream line;
   line << bike.gameObject()->name() << " completed in " << bike.completionTime;

@@ -23,6 +23,7 @@ class MTBManager final : public Behaviour {
   static inline Event<race::GameState> OnGameStateChange;
   static inline Event<race::ObjectiveType> OnObjectiveAchiev;
 
+  static constexpr float kClockRate = 5;  // race clock units per second of game time
   float time = 0;  // race clock: five times game time, from scene start
   Ref<Checkpoint> currentCheckPoint;
   Ref<Camera> mCamera;
