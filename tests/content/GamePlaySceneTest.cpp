@@ -8,6 +8,7 @@
 #include "content/kit/GamePlayScene.h"
 #include "content/kit/KitLevel.h"
 #include "content/kit/RiderRoster.h"
+#include "content/race/RaceRun.h"
 #include "content/levels/LevelFile.h"
 #include "kit/GameManager.h"
 #include "kit/KivoSettings.h"
@@ -15,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "race/MTBManager.h"
@@ -124,6 +126,52 @@ TEST_F(GamePlaySceneTest, PlayerSelectionsRiderRidesAndSurvivalKeepsItsOwnLevel)
   auto played = GamePlayScene::PlayedRace(error);
   ASSERT_TRUE(played) << error;
   EXPECT_EQ(played->playerName, "Cy");
+}
+
+TEST_F(GamePlaySceneTest, APauseOfTheGameIsOnePauseOfTheRaceThatFreezesAndResumesTheBikes) {
+  GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
+  GameManager::Instance().CurrentLevel = 1;
+  Kivo_GameController& gc = Load();
+  std::vector<race::GameState> told;  // what the race's bikes are told
+  MTBManager::OnGameStateChange.Add(&told, [&told](race::GameState s) { told.push_back(s); });
+  gc.HideLevelBrief();
+  std::string error;
+  auto played = GamePlayScene::PlayedRace(error);
+  ASSERT_TRUE(played) << error;
+  DriveByAutopilot(*played);
+  Seconds(12);
+  ASSERT_TRUE(played->race->startGame);
+  Rigidbody& body = *played->player.body;
+  const float speed = body.velocity().magnitude();
+  ASSERT_GT(speed, 4) << "riding";
+  EXPECT_EQ(told, std::vector<race::GameState>{race::GameState::PLAY}) << "the briefing's pause was resumed";
+  told.clear();
+
+  // The pause button: one PAUSE; the bikes stand for the pause (a game second at the kit's
+  // pause time scale), where they used to roll on at full speed.
+  gc.PauseGame();
+  const Vector3 pausedAt = body.position();
+  Seconds(100);
+  EXPECT_EQ(told, std::vector<race::GameState>{race::GameState::PAUSE});
+  EXPECT_LT(Vector3::Distance(body.position(), pausedAt), 0.25f * speed) << "stood still for the pause";
+  gc.ResumeGame();
+  Frames(1);
+  EXPECT_EQ(told, (std::vector<race::GameState>{race::GameState::PAUSE, race::GameState::PLAY}));
+  EXPECT_NEAR(body.velocity().magnitude(), speed, 0.15f * speed) << "rides on at the speed it had";
+
+  // The back key pauses and resumes the kit's way, with its pause screen, once each.
+  told.clear();
+  input().Tap(KeyCode::Escape);
+  Frames(2);
+  EXPECT_TRUE(gc.Interface.PauseScreen->activeSelf());
+  EXPECT_EQ(Time::timeScale(), KivoSettings::GetPauseTimeScale());
+  input().Tap(KeyCode::Escape);
+  Frames(2);
+  EXPECT_FALSE(gc.Interface.PauseScreen->activeSelf());
+  EXPECT_EQ(Time::timeScale(), KivoSettings::GetDefaultTimeScale());
+  EXPECT_EQ(told, (std::vector<race::GameState>{race::GameState::PAUSE, race::GameState::PLAY}));
+  EXPECT_EQ(GameManager::Instance().CurrentGameState, GameState::GameResumed);
+  MTBManager::OnGameStateChange.Remove(&told);
 }
 
 TEST_F(GamePlaySceneTest, BadLevelBlocksNameTheFieldToFix) {
