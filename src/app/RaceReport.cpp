@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "race/MTBManager.h"
-
 namespace mtb::app {
 
 double Rounded(double value, int places) {
@@ -24,9 +22,6 @@ std::vector<const RaceBikeResult*> InFinishingOrder(const RaceResult& result) {
   return rows;
 }
 
-// The race clock's reading in seconds of game time.
-double ClockSeconds(double clock) { return clock / MTBManager::kClockRate; }
-
 }  // namespace
 
 nlohmann::ordered_json RaceResultJson(const RaceResult& result) {
@@ -35,7 +30,7 @@ nlohmann::ordered_json RaceResultJson(const RaceResult& result) {
     const RaceBikeResult& b = *row;
     bikes.push_back({{"name", b.name}, {"ai", b.ai}, {"pos", b.pos}, {"label", b.label},
                      {"completionTime", b.completionTime},
-                     {"completionSeconds", Rounded(ClockSeconds(b.completionTime), 2)}, {"finished", b.finished},
+                     {"completionSeconds", Rounded(b.completionSeconds, 2)}, {"finished", b.finished},
                      {"distance", Rounded(b.distance, 2)}, {"crashes", b.crashes}, {"respawns", b.respawns},
                      {"restarts", b.restarts}});
   }
@@ -51,12 +46,13 @@ nlohmann::ordered_json RaceResultJson(const RaceResult& result) {
 }
 
 void PrintRaceTable(const RaceResult& result) {
-  // "time" is the race clock (five per second of game time), "seconds" the same in game time.
+  // "time" is the race clock (five per second of game time, truncated), "seconds" the same in
+  // game time, to the frame.
   std::printf("%-16s %-6s %4s %-6s %8s %8s %8s %9s %7s %8s %8s\n", "bike", "rider", "pos", "label", "time", "seconds",
               "finished", "distance", "crashes", "respawns", "restarts");
   for (const RaceBikeResult* b : InFinishingOrder(result))
-    std::printf("%-16s %-6s %4d %-6s %8d %8.1f %8s %9.1f %7d %8d %8d\n", b->name.c_str(), b->ai ? "AI" : "player", b->pos,
-                b->label.c_str(), b->completionTime, ClockSeconds(b->completionTime), b->finished ? "yes" : "no",
+    std::printf("%-16s %-6s %4d %-6s %8d %8.2f %8s %9.1f %7d %8d %8d\n", b->name.c_str(), b->ai ? "AI" : "player", b->pos,
+                b->label.c_str(), b->completionTime, b->completionSeconds, b->finished ? "yes" : "no",
                 b->distance, b->crashes, b->respawns, b->restarts);
   std::printf("race clock %.1f (%.1f s of game time), checkpoints %d/%d, %s, race coin gain %.1f (from the bonus %.0f "
               "and the clock at the player's finish)\n",

@@ -87,6 +87,8 @@ void MTBManager::Start() {
 
 int MTBManager::RaceLevel() const { return level > 0 ? level : GameManager::Instance().CurrentLevel; }
 
+void MTBManager::RecordFinish(bicycle_code& bike) { finishes_.push_back({&bike, time}); }
+
 void MTBManager::ChangeCheckPoint(Checkpoint* next) { currentCheckPoint = next; }
 
 void MTBManager::ShowCheckPoint() {

@@ -48,6 +48,15 @@ class MTBManager final : public Behaviour {
 
   bool IsGameOver() const { return isGameOver; }
 
+  // The bikes over the line so far, in the order they crossed it, each with the race clock then
+  // (not truncated): completionTime alone cannot tell two bikes of the same clock unit apart.
+  struct Finish {
+    Ref<bicycle_code> bike;
+    float clock = 0;
+  };
+  const std::vector<Finish>& finishes() const { return finishes_; }
+  void RecordFinish(bicycle_code& bike);
+
   void Start() override;
   void Update() override;
 
@@ -66,6 +75,7 @@ class MTBManager final : public Behaviour {
   std::vector<Ref<Checkpoint>> container;
   bool isGameOver = false;
   std::vector<int> shownPositions_;  // what each bike's label shows, parallel to bikesInRace
+  std::vector<Finish> finishes_;
 };
 
 }  // namespace mtb

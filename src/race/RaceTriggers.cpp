@@ -89,7 +89,10 @@ void Objective::OnTriggerEnter(Collider& other) {
     const bool first = !bike->IsRaceComplete();
     bike->SetIsRaceComplete(true);
     if (AI* ai = object->GetComponentInParent<AI>()) ai->SetEnabled(false);
-    if (first) ClearOfTheRace(*bike);
+    if (first) {
+      if (gameManager) gameManager->RecordFinish(*bike);
+      ClearOfTheRace(*bike);
+    }
   }
   // 4. The race ends for the player once the last checkpoint is passed (and only once).
   if (object->CompareTag("Player") && gameManager && gameManager->currentCheckPoint &&

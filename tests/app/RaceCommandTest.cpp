@@ -17,15 +17,21 @@ TEST(RaceCommandTest, PrintsEveryBikeAndTheRaceAsOneJsonObjectAndExitsZeroWhenAl
   const std::vector<std::string> bikeKeys = {"name",     "ai",       "pos",     "label",    "completionTime", "completionSeconds",
                                              "finished", "distance", "crashes", "respawns", "restarts"};
   int players = 0, previousPos = 0;
+  double previousSeconds = 0;
   for (const nlohmann::json& bike : out["bikes"]) {
     ASSERT_EQ(bike.size(), bikeKeys.size());
     for (const std::string& key : bikeKeys) EXPECT_TRUE(bike.contains(key)) << key;
     EXPECT_TRUE(bike["finished"].get<bool>());
     if (!bike["ai"].get<bool>()) ++players;
-    // In finishing order, with the race clock's time also in seconds of game time.
+    // In finishing order, with the race clock's time (five per second, truncated) also in
+    // seconds of game time.
+    const double seconds = bike["completionSeconds"].get<double>();
     EXPECT_GE(bike["pos"].get<int>(), previousPos);
+    EXPECT_GE(seconds, previousSeconds);
     previousPos = bike["pos"].get<int>();
-    EXPECT_NEAR(bike["completionSeconds"].get<double>(), bike["completionTime"].get<int>() / 5.0, 0.01);
+    previousSeconds = seconds;
+    EXPECT_GE(seconds + 0.01, bike["completionTime"].get<int>() / 5.0);
+    EXPECT_LT(seconds, (bike["completionTime"].get<int>() + 1) / 5.0);
   }
   EXPECT_EQ(players, 1);
   const nlohmann::json& race = out["race"];
@@ -38,7 +44,7 @@ TEST(RaceCommandTest, PrintsEveryBikeAndTheRaceAsOneJsonObjectAndExitsZeroWhenAl
 
 TEST(RaceCommandTest, ExitsOneWhenTheTimeLimitEndsTheRaceAndPrintsTheTable) {
   const test::CommandResult run =
-      test::RunMtb({"race", "--level", "race-short", "--opponents", "5", "--time-limit", "10"});
+      test::RunMtb({"race", "--level", "race-short", "--opponents", "7", "--time-limit", "10"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("Rosa 2"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("not decided"), std::string::npos) << run.out;

@@ -24,6 +24,8 @@ struct RaceBikeResult {
   int pos = 0;              // finishing order (see RaceResult)
   std::string label;        // "1st", "2nd", …
   int completionTime = 0;   // race clock at the finish (five per game second); still counting if not
+  float completionSeconds = 0;  // the same in game seconds, to the frame when the finish saw it
+  int finishOrder = -1;     // 0 for the first over the line; -1 when the finish has not seen it
   bool finished = false;
   float distance = 0;       // metres along the course, as the ranking counts them
   int crashes = 0;
@@ -32,9 +34,10 @@ struct RaceBikeResult {
 };
 
 struct RaceResult {
-  // In grid order: the player first, then the rivals. `pos` ranks finished bikes by completion
-  // time (equal times share a place and skip the next), then the others by distance: the live
-  // ranking of the race stops when the player finishes, the classification goes on.
+  // In grid order: the player first, then the rivals. `pos` ranks finished bikes in the order
+  // they crossed the line, then the others by distance (equal distances share a place and skip
+  // the next): the live ranking of the race stops when the player finishes, the classification
+  // goes on.
   std::vector<RaceBikeResult> bikes;
   float clock = 0;            // race clock when the run stopped
   int checkpointsPassed = 0;
