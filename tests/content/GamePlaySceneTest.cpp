@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,28 @@ TEST_F(GamePlaySceneTest, APauseOfTheGameIsOnePauseOfTheRaceThatFreezesAndResume
   EXPECT_EQ(told, (std::vector<race::GameState>{race::GameState::PAUSE, race::GameState::PLAY}));
   EXPECT_EQ(GameManager::Instance().CurrentGameState, GameState::GameResumed);
   MTBManager::OnGameStateChange.Remove(&told);
+}
+
+TEST_F(GamePlaySceneTest, ALevelsRivalsRideAtItsRacesLevelAndBeatAPlayerWhoHoldsBack) {
+  GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
+  GameManager::Instance().CurrentLevel = 1;
+  Kivo_GameController& gc = Load();
+  gc.HideLevelBrief();
+  std::string error;
+  auto played = GamePlayScene::PlayedRace(error);
+  ASSERT_TRUE(played) << error;
+  DriveByAutopilot(*played, 0.6f);
+  float rivalsTop = 0;  // km/h
+  for (int frame = 0; frame < 60 * 200 && !gc.IsResultShown(); ++frame) {
+    Frames(1);
+    for (const BuiltBike& rival : played->opponents) rivalsTop = std::max(rivalsTop, rival.bike->bikeSpeed);
+  }
+  ASSERT_TRUE(gc.IsResultShown());
+  // Level 1 of the game, but its race is played at a level of its own: its rivals are not held
+  // to the 16 km/h of level 1.
+  EXPECT_EQ(GameManager::Instance().CurrentLevel, 1);
+  EXPECT_GT(rivalsTop, 20);
+  EXPECT_TRUE(gc.Interface.LevelFailed->activeSelf()) << "beaten to the line";
 }
 
 TEST_F(GamePlaySceneTest, BadLevelBlocksNameTheFieldToFix) {

@@ -10,9 +10,10 @@ class controlHub;
 
 // Rides the player's bike for headless races and measurements by writing its controlHub every
 // frame the way the touch driver does: the pedal ramps up by the frame time to its effort's share
-// of the touch ceiling (the weight shift follows it), steering moves toward the next waypoint at the touch rate of 3 per
-// second within -1…1, and the brake follows the waypoints' hints. Past the finish it lets go of
-// the pedal and holds the brake.
+// of the touch ceiling (the weight shift follows it), steering moves toward the next waypoint (or
+// round a rider in the way, seen as the computer riders see it) at the touch rate of 3 per second
+// within -1…1, and the brake follows the waypoints' hints. Past the finish it lets go of the
+// pedal and holds the brake.
 class RaceAutopilot final : public Behaviour {
  public:
   Ref<controlHub> hub;
