@@ -145,17 +145,22 @@ TEST_F(AITest, ARiderThatGetsNowhereWithoutStandingStillIsRestartedAfterTenSecon
   EXPECT_NEAR(at.y, w.y + 1, 0.01f);
 }
 
-TEST_F(AITest, AStillRiderHangingInTheAirOverAGateIsNotStuck) {
+TEST_F(AITest, AStillBikeHangingInTheAirOverAGateIsNotStuck) {
   Seconds(2.1f, 0.02f);  // the checkpoint under waypoint 3 is shown
   Waypoint& gate = *race->course.waypoints[3];
   ASSERT_TRUE(race->checkpoints[0]->gameObject()->activeInHierarchy());
-  // Held just over the gate's 5 m high volume (as over a jump): the front wheel's 2 m ray reaches
-  // the volume, not the ground.
-  rival().body->SetIsKinematic(true);
-  Place(rival(), gate.transform()->position() + Vector3(0, 5.2f, 0));
-  const int before = rival().bike->restartCount();
-  Seconds(2.5f, 0.02f);
-  EXPECT_EQ(rival().bike->restartCount(), before) << "a trigger volume is not ground";
+  // Held just over the gate's 5 m high volume (as over a jump): the wheels' 2 m rays reach the
+  // volume, not the ground. The rival's stuck rule and the player's (pedalling) both ignore it.
+  const BuiltBike* player = &race->player;
+  for (const BuiltBike* bike : {&rival(), player}) {
+    bike->body->SetIsKinematic(true);
+    Place(*bike, gate.transform()->position() + Vector3(bike == &rival() ? -3.0f : 3.0f, 5.2f, 0));
+  }
+  race->player.hub->Vertical = 0.5f;
+  const int rivalBefore = rival().bike->restartCount(), playerBefore = race->player.bike->restartCount();
+  Seconds(3.5f, 0.02f);
+  EXPECT_EQ(rival().bike->restartCount(), rivalBefore) << "a trigger volume is not ground";
+  EXPECT_EQ(race->player.bike->restartCount(), playerBefore) << "a trigger volume is not ground";
 }
 
 // --- the obstacle sensors ------------------------------------------------------------------------
