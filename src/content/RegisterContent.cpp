@@ -5,6 +5,7 @@
 #include "content/kit/GamePlayScene.h"
 #include "content/kit/PlayerSelectionScene.h"
 #include "content/kit/StoreTemplate.h"
+#include "content/menus/MenuScenes.h"
 
 namespace mtb {
 
@@ -15,6 +16,7 @@ void RegisterAllContent() {
     StoreTemplate::Register();
     PlayerSelectionScene::Register();
     GamePlayScene::Register();
+    menu_scenes::RegisterMenuScenes();
     return true;
   }();
   (void)registered;
