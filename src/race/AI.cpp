@@ -9,6 +9,7 @@
 #include "bike/controlHub.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/math/LayerMask.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -26,7 +27,13 @@ constexpr float kGroundRay = 2.0f;
 constexpr float kProgressMetres = 1.0f;  // what counts as getting further along the course
 
 // A finished bike is out of the race: riders behind ride through it rather than round it.
+// Finished computer bikes are on their own layer; the player's keeps its layer, so only a collider
+// on that one needs its bike looked up.
 bool IsFinishedBike(const Collider& collider) {
+  const int layer = collider.gameObject()->layer();
+  if (layer == Objective::kFinishedLayer) return true;
+  static const int playerLayer = LayerMask::NameToLayer("Player");
+  if (layer != playerLayer) return false;
   const Rigidbody* body = collider.attachedRigidbody();
   const bicycle_code* bike = body ? body->GetComponent<bicycle_code>() : nullptr;
   return bike && bike->IsRaceComplete();
@@ -116,7 +123,7 @@ bool AI::Sense(const Transform& self, const Vector3& sensorPosition, float senso
         return true;
     return false;
   };
-  const int seen = Physics::AllLayers & ~(1 << Objective::FinishedLayer());
+  const int seen = Physics::AllLayers & ~(1 << Objective::kFinishedLayer);
   auto cast = [&](const Vector3& direction, RaycastHit& hit) {
     return mayHit(direction) && Physics::Raycast(origin, direction, hit, length, seen, QueryTriggerInteraction::Ignore) &&
            !(hit.collider && !IsObstacle(*hit.collider));

@@ -19,7 +19,7 @@ class Objective final : public Behaviour {
   void OnTriggerEnter(Collider& other) override;
 
   // The layer finished computer bikes move to ("Finished"): it collides with no bike's layer.
-  static int FinishedLayer();
+  static constexpr int kFinishedLayer = 11;
   // Takes a finished bike out of the others' way (see above).
   void ClearOfTheRace(bicycle_code& bike);
 

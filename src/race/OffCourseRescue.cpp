@@ -2,12 +2,17 @@
 
 #include "bike/bicycle_code.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "race/MTBManager.h"
 
 namespace mtb {
 
 void OffCourseRescue::FixedUpdate() {
   if (!race || !groundHeight) return;
+  // A bike that has left the course falls a few metres at most between two looks.
+  sinceCheck_ += Time::fixedDeltaTime();
+  if (sinceCheck_ < checkInterval - 1e-6f) return;
+  sinceCheck_ = 0;
   for (const Ref<bicycle_code>& ref : race->bikesInRace) {
     bicycle_code* bike = ref;
     if (!bike || !bike->isActiveAndEnabled()) continue;

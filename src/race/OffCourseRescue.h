@@ -18,6 +18,7 @@ class OffCourseRescue final : public Behaviour {
   float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
   std::function<float(float x, float z)> groundHeight;  // metres, at a point of the area
   float belowGround = 3;                                 // metres
+  float checkInterval = 0.1f;                            // seconds of game time between looks
 
   void FixedUpdate() override;
 
@@ -25,6 +26,7 @@ class OffCourseRescue final : public Behaviour {
 
  private:
   int rescues_ = 0;
+  float sinceCheck_ = 0;  // seconds
 };
 
 }  // namespace mtb

@@ -47,18 +47,11 @@ void Checkpoint::OnTriggerEnter(Collider& other) {
 // --- finish --------------------------------------------------------------------------------------
 
 namespace {
-constexpr int kFinishedLayer = 11;
-
 void SetLayerRecursively(GameObject& object, int layer) {
   object.SetLayer(layer);
   for (Transform* child : object.transform()->children()) SetLayerRecursively(*child->gameObject(), layer);
 }
 }  // namespace
-
-int Objective::FinishedLayer() {
-  if (LayerMask::LayerToName(kFinishedLayer) != "Finished") LayerMask::SetLayerName(kFinishedLayer, "Finished");
-  return kFinishedLayer;
-}
 
 void Objective::ClearOfTheRace(bicycle_code& bike) {
   if (bike.CompareTag("Player") || bike.gameObject()->layer() == LayerMask::NameToLayer("Player")) {
@@ -67,7 +60,8 @@ void Objective::ClearOfTheRace(bicycle_code& bike) {
     bike.DisableCollision(bike.GetComponentsInChildren<Collider>(true));
     return;
   }
-  const int finished = FinishedLayer();
+  const int finished = kFinishedLayer;
+  if (LayerMask::LayerToName(finished) != "Finished") LayerMask::SetLayerName(finished, "Finished");
   Physics::IgnoreLayerCollision(finished, finished);
   if (gameManager)
     for (const Ref<bicycle_code>& other : gameManager->bikesInRace)

@@ -38,7 +38,7 @@ TEST_F(OffCourseRescueTest, ABikeOffTheEdgeOrUnderTheGroundIsPutBackAtItsNearest
     const BuiltBike& bike = c.rival ? race->opponents[0] : race->player;
     const int before = bike.bike->restartCount();
     Place(bike, c.at);
-    Steps(3);
+    Steps(6);  // looked at every 0.1 s
     const Vector3 p = bike.root->transform()->position();
     const Vector3 w = race->course.waypoints[static_cast<size_t>(c.nearest)]->transform()->position();
     EXPECT_EQ(bike.bike->restartCount(), before + 1) << c.what;
