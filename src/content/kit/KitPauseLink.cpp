@@ -2,6 +2,7 @@
 
 #include "kit/GameManager.h"
 #include "kit/Kivo_GameController.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "race/MTBManager.h"
 #include "screens/UIController.h"
@@ -34,9 +35,11 @@ void KitPauseLink::BackKey() {
     gc.ResumeGame();
     return;
   }
-  // The briefing and the settings are closed by their own buttons; a decided level has no pause.
+  // The briefing and the settings are closed by their own buttons; a decided level has no pause;
+  // and while something else holds the game still (a tutorial card), the back key leaves it so.
   const GameState state = GameManager::Instance().CurrentGameState;
-  if (Shown(ui.LevelBrief) || Shown(ui.SettingsScreen) || state == GameState::GameWin || state == GameState::GameLoose)
+  if (Shown(ui.LevelBrief) || Shown(ui.SettingsScreen) || state == GameState::GameWin || state == GameState::GameLoose ||
+      Time::timeScale() == 0)
     return;
   gc.PauseGame();
 }
