@@ -1,5 +1,6 @@
 #include "content/RegisterContent.h"
 
+#include "content/ConsentDialogueTemplate.h"
 #include "content/FaderOverlay.h"
 #include "content/KitSoundController.h"
 #include "content/kit/GamePlayScene.h"
@@ -15,6 +16,7 @@ void RegisterAllContent() {
     StoreTemplate::Register();
     PlayerSelectionScene::Register();
     GamePlayScene::Register();
+    ConsentDialogueTemplate::Register();
     return true;
   }();
   (void)registered;
