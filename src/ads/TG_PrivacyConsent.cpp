@@ -94,12 +94,15 @@ void TG_PrivacyConsent::ShowConsent() {
 }
 
 void TG_PrivacyConsent::HideConsent() {
-  if (ConsentDialogue) ConsentDialogue->SetActive(false);
-  else if (!regionChecked_) {
+  if (!ConsentDialogue && !regionChecked_) {
     showRequested_ = false;  // nothing to hide yet; start-up goes on when the check ends
     return;
   }
-  Time::SetTimeScale(1.0f);
+  // Only a dialogue that was on screen gives the time back: hiding one that never showed (the
+  // usual start-up) must not un-pause a game the player paused meanwhile.
+  const bool wasShown = isShown();
+  if (ConsentDialogue) ConsentDialogue->SetActive(false);
+  if (wasShown) Time::SetTimeScale(1.0f);
   if (Tollgate* controller = Tollgate::Instance(); controller && !controller->IsInitialized) controller->StartMediation();
 }
 
