@@ -38,7 +38,8 @@ const std::vector<CommandSpec>& AllCommands() {
        {{"json", ""}}, 1, 1, RunSave},
       {"script", "FILE|-",
        "run a scene script headless (scene, wait, frames, click, key, answer, expect-dialogue, expect-text, expect-active, "
-       "expect-interactable, expect-log, print, dump); exit 1 at the first failure, 2 on a syntax error",
+       "expect-interactable, expect-log, print, dump; adverts and consent: ads, kit, tg, placement, pause, resume, wait-web, "
+       "expect-log-count, expect); exit 1 at the first failure, 2 on a syntax error",
        {}, 1, 1, RunScript},
   };
   return commands;

@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/SceneQuery.h"
+#include "app/ScriptAds.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -184,6 +185,11 @@ std::optional<std::string> ScriptRunner::ParseLine(std::string_view line, int li
   } else if (name == "dump") {
     if (args != 0) return usage("dump");
     command.op = Op::Dump;
+  } else if (ScriptAds::Handles(name)) {
+    // The advert, consent and analytics commands (ScriptAds).
+    for (const Word& word : words) command.words.push_back(word.text);
+    if (auto error = ScriptAds::Check(command.words)) return *error;
+    command.op = Op::Ads;
   } else {
     return "unknown command '" + name + "'";
   }
@@ -306,6 +312,11 @@ std::string ScriptRunner::RunCommand(const Command& c) {
     case Op::Dump:
       out_ << SceneQuery::DumpScenes().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
       return {};
+    case Op::Ads:
+      return ads_.Run(c.words, [this](float realSeconds) {
+        Engine::Current().Frame(realSeconds);
+        ++framesRun_;
+      }, logStart_);
   }
   return "unknown command";
 }

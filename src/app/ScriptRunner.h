@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ScriptAds.h"
 #include "platform/input/KeyCode.h"
 
 namespace mtb::app {
@@ -28,6 +29,8 @@ namespace mtb::app {
 //   expect-log TEXT            a log line containing TEXT appeared since the script started
 //   print PATH                 the object as JSON on standard output
 //   dump                       the scene tree as JSON on standard output
+//   ads, kit, tg, placement, pause, resume, wait-web, expect-log-count, expect
+//                              the advert, consent and analytics commands (ScriptAds.h)
 //
 // PATH is an object name or a slash path from a root ("Canvas/Menu/Play"). Words are separated
 // by spaces; a word in double quotes may hold spaces (\" and \\ inside). TEXT, TITLE and CAPTION are the
@@ -52,7 +55,8 @@ class ScriptRunner {
   size_t commandCount() const { return commands_.size(); }
 
  private:
-  enum class Op { Scene, Wait, Frames, Click, Key, Answer, ExpectDialogue, ExpectText, ExpectActive, ExpectInteractable, ExpectLog, Print, Dump };
+  enum class Op { Scene, Wait, Frames, Click, Key, Answer, ExpectDialogue, ExpectText, ExpectActive, ExpectInteractable, ExpectLog, Print, Dump,
+                  Ads };
   struct Command {
     Op op;
     int line;
@@ -63,6 +67,7 @@ class ScriptRunner {
     bool flag = false;
     KeyCode key = KeyCode::None;
     bool hasNumber = false;
+    std::vector<std::string> words;  // the whole line, for ScriptAds
   };
 
   std::optional<std::string> ParseLine(std::string_view line, int lineNumber);
@@ -76,6 +81,7 @@ class ScriptRunner {
   std::ostream& out_;
   std::ostream& err_;
   std::vector<Command> commands_;
+  ScriptAds ads_;
   uint64_t logStart_ = 0;
   int framesRun_ = 0;
 };
