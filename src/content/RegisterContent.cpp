@@ -6,6 +6,7 @@
 #include "content/kit/GamePlayScene.h"
 #include "content/kit/PlayerSelectionScene.h"
 #include "content/kit/StoreTemplate.h"
+#include "content/menus/MenuScenes.h"
 
 namespace mtb {
 
@@ -16,6 +17,7 @@ void RegisterAllContent() {
     StoreTemplate::Register();
     PlayerSelectionScene::Register();
     GamePlayScene::Register();
+    menu_scenes::RegisterMenuScenes();
     ConsentDialogueTemplate::Register();
     return true;
   }();
