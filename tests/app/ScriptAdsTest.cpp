@@ -63,6 +63,10 @@ TEST_F(ScriptAdsTest, BadLinesAreSyntaxErrorsAndFailedExpectationsSayWhy) {
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_NE(r.err.find(c.errorHas), std::string::npos) << r.err;
   }
+  // A bad --config stops any command before it runs.
+  const test::CommandResult bad = test::RunMtb({"save", "show", "--data-dir", dir_.path().string(), "--config", "houseAds.fil=1"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("unknown configuration key 'houseAds.fil'"), std::string::npos) << bad.err;
 }
 
 }  // namespace
