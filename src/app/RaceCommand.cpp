@@ -8,6 +8,7 @@
 #include "app/KitRaceCommand.h"
 #include "app/RaceReport.h"
 #include "app/ReplayRecording.h"
+#include "content/replay/ReplayRun.h"
 #include "content/levels/LevelFile.h"
 #include "content/race/RaceRun.h"
 #include "content/race/RaceSettings.h"
@@ -36,8 +37,8 @@ int RunRace(const CommandArgs& args) {
   if (IsKitRace(args)) return RunKitRace(args);  // a level of the game, played through the kit
   RaceRequest request = ReadRequest(args);
   HeadlessGame game(args.common);
-  RaceRecording recording(request.level, args.common.seed, args.Has("ghost"));
-  request.onBuilt = [&](BuiltRace& race) { recording.Attach(race, request); };
+  RaceRecording recording(ReplayHeader(request, args.common.seed), request.level, args.Has("ghost"));
+  request.onBuilt = [&](BuiltRace& race) { recording.Attach(race); };
   std::string error;
   const auto result = RunRace(request, error);
   if (!result) {

@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "app/HeadlessGame.h"
+#include "app/KitRaceCommand.h"
 #include "app/RaceReport.h"
+#include "app/ReplayRecording.h"
 #include "content/replay/ReplayRun.h"
 #include "content/replay/ReplayStore.h"
-#include "platform/core/Application.h"
 
 namespace mtb::app {
 
@@ -18,11 +19,7 @@ int RunReplayCommand(const CommandArgs& args) {
     std::fprintf(stderr, "mtb replay: %s\n", error.c_str());
     return 2;
   }
-  if (replay->kind != ReplayKind::Course) {
-    std::fprintf(stderr, "mtb replay: %s: a level of the game played through the kit cannot be replayed headless yet\n",
-                 file.c_str());
-    return 2;
-  }
+  if (replay->kind == ReplayKind::Kit) return ReplayKitRace(args, *replay);
   CommonOptions common = args.common;
   common.seed = replay->seed;  // the race's own seed, whatever the command line says
   HeadlessGame game(common);
@@ -31,7 +28,6 @@ int RunReplayCommand(const CommandArgs& args) {
     std::fprintf(stderr, "mtb replay: %s: %s\n", file.c_str(), error.c_str());
     return 2;
   }
-  const bool verify = args.Has("verify");
   if (args.Has("json")) {
     std::printf("%s\n", RaceResultJson(outcome->result).dump(2).c_str());
   } else {
@@ -39,26 +35,8 @@ int RunReplayCommand(const CommandArgs& args) {
                 replay->rider.c_str(), replay->buildVersion.c_str(), replay->seed, replay->StepCount());
     PrintRaceTable(outcome->result);
   }
-  if (!verify) return 0;
-
-  const char* older = replay->buildVersion != Application::version() ? " (recorded by another build: " : "";
-  if (outcome->mismatch) {
-    const ReplayMismatch& m = *outcome->mismatch;
-    std::fprintf(stderr,
-                 "mtb replay: differs from its recording at step %u (%.2f s): pose check %016llx, recorded %016llx%s%s%s\n",
-                 m.step, m.step * replay->fixedSeconds, static_cast<unsigned long long>(m.actual),
-                 static_cast<unsigned long long>(m.expected), older, *older ? replay->buildVersion.c_str() : "",
-                 *older ? ")" : "");
-    return 1;
-  }
-  if (outcome->steps != replay->StepCount()) {
-    std::fprintf(stderr, "mtb replay: ran %u steps, the recording has %u%s%s%s\n", outcome->steps,
-                 replay->StepCount(), older, *older ? replay->buildVersion.c_str() : "", *older ? ")" : "");
-    return 1;
-  }
-  if (!args.Has("json"))
-    std::printf("verified: %zu pose checks over %u steps match the recording\n", replay->checks.size(), outcome->steps);
-  return 0;
+  if (!args.Has("verify")) return 0;
+  return ReportVerification(*replay, outcome->mismatch, outcome->steps, args.Has("json"));
 }
 
 }  // namespace mtb::app

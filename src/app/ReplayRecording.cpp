@@ -4,17 +4,16 @@
 #include <cstdio>
 
 #include "content/race/RaceScene.h"
+#include "platform/core/Application.h"
 #include "content/replay/ReplayRun.h"
 #include "content/replay/ReplayStore.h"
 
 namespace mtb::app {
 
-RaceRecording::RaceRecording(std::string ghostLevel, uint32_t seed, bool withGhost)
-    : level_(std::move(ghostLevel)), seed_(seed), withGhost_(withGhost) {}
+RaceRecording::RaceRecording(Replay header, std::string ghostLevel, bool withGhost)
+    : level_(std::move(ghostLevel)), withGhost_(withGhost), header_(std::move(header)) {}
 
-void RaceRecording::Attach(BuiltRace& race, const RaceRequest& request) {
-  header_ = ReplayHeader(request, seed_);
-  header_.level = request.level;
+void RaceRecording::Attach(BuiltRace& race) {
   header_.rider = race.playerName;
   tape_ = RaceTape::Record(race);
   if (!withGhost_) return;
@@ -72,6 +71,27 @@ nlohmann::ordered_json RaceRecording::GapsJson() const {
   }
   out["gaps"] = gaps;
   return out;
+}
+
+int ReportVerification(const Replay& replay, const std::optional<ReplayMismatch>& mismatch, uint32_t steps,
+                       bool quiet) {
+  const std::string build = replay.buildVersion != Application::version()
+                                ? " (recorded by build " + replay.buildVersion + ", this is " + Application::version() + ")"
+                                : "";
+  if (mismatch) {
+    std::fprintf(stderr, "mtb replay: differs from its recording at step %u (%.2f s): pose check %016llx, recorded %016llx%s\n",
+                 mismatch->step, mismatch->step * static_cast<double>(replay.fixedSeconds),
+                 static_cast<unsigned long long>(mismatch->actual), static_cast<unsigned long long>(mismatch->expected),
+                 build.c_str());
+    return 1;
+  }
+  if (steps != replay.StepCount()) {
+    std::fprintf(stderr, "mtb replay: the race ended after %u steps, its recording after %u%s\n", steps,
+                 replay.StepCount(), build.c_str());
+    return 1;
+  }
+  if (!quiet) std::printf("verified: %zu pose checks over %u steps match the recording\n", replay.checks.size(), steps);
+  return 0;
 }
 
 }  // namespace mtb::app

@@ -13,11 +13,12 @@ namespace mtb::app {
 // the data directory, and with --ghost rides against the stored ghost.
 class RaceRecording {
  public:
-  // `ghostLevel` names the ghost; `withGhost` asks for the stored one in the race.
-  RaceRecording(std::string ghostLevel, uint32_t seed, bool withGhost);
+  // `header` describes the race (its steps are left to the tape); `ghostLevel` names the ghost and
+  // the replay files; `withGhost` asks for the stored ghost in the race.
+  RaceRecording(Replay header, std::string ghostLevel, bool withGhost);
 
-  // Hooks the tape (and the ghost) into a race as `RaceRequest::onBuilt` would.
-  void Attach(BuiltRace& race, const RaceRequest& request);
+  // Hooks the tape (and the ghost) into a built race, before its first frame.
+  void Attach(BuiltRace& race);
   // Saves the replay and, for a finished run faster than the stored ghost, the ghost. Problems go
   // to stderr: a race is never lost because its replay could not be written.
   void Keep();
@@ -31,12 +32,17 @@ class RaceRecording {
 
  private:
   std::string level_;
-  uint32_t seed_;
   bool withGhost_;
   bool ghostFound_ = false;
   Ref<RaceTape> tape_;
   Ref<GhostBike> ghost_;
   Replay header_;
 };
+
+// What `mtb replay --verify` concludes from a replay run: 0 when every pose check matched over
+// the recording's steps, else 1 with the first step that differs on stderr (naming the build
+// that recorded it when it was another).
+int ReportVerification(const Replay& replay, const std::optional<ReplayMismatch>& mismatch, uint32_t steps,
+                       bool quiet);
 
 }  // namespace mtb::app

@@ -2,7 +2,9 @@
 
 #include <bit>
 
+#include "bike/MobileInputController.h"
 #include "bike/bicycle_code.h"
+#include "bike/keyboardControls.h"
 #include "bike/controlHub.h"
 #include "content/race/RaceRun.h"
 #include "content/race/RaceScene.h"
@@ -37,6 +39,9 @@ RaceTape* RaceTape::Record(BuiltRace& race) {
 }
 
 RaceTape* RaceTape::Play(BuiltRace& race, const Replay& replay) {
+  // The recording drives the bike in its drivers' place.
+  if (race.controls.touch) race.controls.touch->SetEnabled(false);
+  if (race.controls.keyboard) race.controls.keyboard->SetEnabled(false);
   RaceTape* tape = Record(race);
   if (tape) tape->source_ = &replay;
   return tape;

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cctype>
 #include <cstring>
 
 namespace mtb {
@@ -10,6 +11,16 @@ namespace {
 constexpr char kMagic[4] = {'M', 'T', 'B', 'R'};
 constexpr uint16_t kFormatVersion = 1;
 constexpr size_t kMaxText = 256;
+constexpr size_t kMaxStartFiles = 8;
+constexpr size_t kMaxStartFileBytes = 1 << 20;
+
+// A file name and nothing else: no directory, no way out of the folder it is written to.
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name.size() > 64 || name[0] == '.') return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_')) return false;
+  return true;
+}
 // A day of racing at 50 steps a second: more than any time limit allows.
 constexpr uint64_t kMaxSteps = 86400ull * 50;
 
@@ -104,6 +115,11 @@ class Reader {
     }
     return ok() ? v : 0;
   }
+  std::string Bytes(size_t count) {
+    std::string s(in_.substr(at_, count));
+    at_ += count;
+    return s;
+  }
   std::string Text(const char* what) {
     const uint64_t length = Varint(what);
     if (!ok()) return {};
@@ -172,6 +188,12 @@ std::string EncodeReplay(const Replay& r) {
   w.Fixed(static_cast<uint32_t>(r.kitLevel), 4);
   w.Fixed(static_cast<uint32_t>(r.kitRider), 4);
   w.Fixed(static_cast<uint64_t>(r.recordedAtUnixSeconds), 8);
+  w.Varint(r.startFiles.size());
+  for (const auto& [name, bytes] : r.startFiles) {
+    w.Text(name);
+    w.Varint(bytes.size());
+    w.bytes() += bytes;
+  }
 
   // Each run writes only the axes that changed since the run before it, and the four switches.
   w.Varint(r.runs.size());
@@ -247,6 +269,15 @@ std::optional<Replay> DecodeReplay(std::string_view bytes, std::string& error) {
   r.kitLevel = static_cast<int32_t>(in.Fixed(4, "kit level"));
   r.kitRider = static_cast<int32_t>(in.Fixed(4, "kit rider"));
   r.recordedAtUnixSeconds = static_cast<int64_t>(in.Fixed(8, "recording time"));
+  const uint64_t files = in.Varint("start files");
+  if (in.ok() && files > kMaxStartFiles) in.Fail("too many start files");
+  for (uint64_t k = 0; k < files && in.ok(); ++k) {
+    std::string name = in.Text("start file name");
+    if (in.ok() && !IsPlainFileName(name)) in.Fail("start file name '" + name + "' is not a plain file name");
+    const uint64_t size = in.Varint("start file");
+    if (in.ok() && (size > kMaxStartFileBytes || size > in.remaining())) in.Fail("truncated in the start files");
+    if (in.ok()) r.startFiles.emplace_back(std::move(name), in.Bytes(size));
+  }
   if (in.ok() && !(r.frameSeconds > 0 && r.frameSeconds <= 1)) in.Fail("frame time out of range");
   if (in.ok() && !(r.fixedSeconds > 0 && r.fixedSeconds <= 1)) in.Fail("physics step out of range");
   if (in.ok() && !(r.timeLimit > 0 && r.timeLimit <= 86400)) in.Fail("time limit out of range");

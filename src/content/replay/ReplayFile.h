@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace mtb {
@@ -42,7 +43,7 @@ enum class ReplayKind : uint8_t { Course = 0, Kit = 1 };
 struct Replay {
   ReplayKind kind = ReplayKind::Course;
   std::string buildVersion;  // the game's version that recorded it
-  std::string level;         // course name, or the kit level's file
+  std::string level;         // course name, or the kit level: "level3", "survival"
   std::string rider;         // the player's rider as the race named it
   uint32_t seed = 1;         // the engine's random seed at the start of the run
   float frameSeconds = 1.0f / 60.0f;  // real time per frame
@@ -53,6 +54,10 @@ struct Replay {
   int32_t kitLevel = 0;               // kit races: level number (0 = survival)
   int32_t kitRider = 0;               // kit races: 1-based rider chosen in player selection, 0 = the level's
   int64_t recordedAtUnixSeconds = 0;
+  // Kit races: the data directory's save and settings files as the race found them (the kit's
+  // state decides what the level shows), so it replays in a copy and never touches the player's
+  // own. Names are plain file names.
+  std::vector<std::pair<std::string, std::string>> startFiles;
   std::vector<HubRun> runs;
   std::vector<PoseCheck> checks;
 
