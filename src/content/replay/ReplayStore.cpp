@@ -30,15 +30,17 @@ std::string TimeStamp(int64_t unixSeconds) {
   return text;
 }
 
-void Prune(const fs::path& directory) {
+// Oldest first by write time; the file just written stays whatever the clock says.
+void Prune(const fs::path& directory, const fs::path& keep) {
   std::error_code ec;
   std::vector<std::pair<fs::file_time_type, fs::path>> files;
   for (const fs::directory_entry& entry : fs::directory_iterator(directory, ec))
-    if (entry.is_regular_file(ec) && entry.path().extension() == ".mtbr")
+    if (entry.is_regular_file(ec) && entry.path().extension() == ".mtbr" && entry.path() != keep)
       files.push_back({entry.last_write_time(ec), entry.path()});
-  if (files.size() <= ReplayStore::kKeptReplays) return;
+  const size_t others = ReplayStore::kKeptReplays - 1;
+  if (files.size() <= others) return;
   std::sort(files.begin(), files.end());
-  for (size_t k = 0; k + ReplayStore::kKeptReplays < files.size(); ++k) FileIO::Remove(files[k].second);
+  for (size_t k = 0; k + others < files.size(); ++k) FileIO::Remove(files[k].second);
 }
 
 }  // namespace
@@ -61,7 +63,7 @@ std::optional<fs::path> ReplayStore::SaveReplay(const Replay& replay, std::strin
   fs::path file = directory / (stem + ".mtbr");
   for (int k = 2; FileIO::Exists(file); ++k) file = directory / (stem + "-" + std::to_string(k) + ".mtbr");
   if (!FileIO::WriteAtomically(file, EncodeReplay(replay), &error)) return std::nullopt;
-  Prune(directory);
+  Prune(directory, file);
   return file;
 }
 
