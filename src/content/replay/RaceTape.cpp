@@ -94,8 +94,19 @@ void RaceTape::Write(const HubSample& s) {
   hub_->reverse = s.reverse;
 }
 
+const HubSample& RaceTape::SourceSample(uint32_t step) {
+  static const HubSample kNone;
+  const std::vector<HubRun>& runs = source_->runs;
+  if (runs.empty()) return kNone;
+  while (sourceRun_ + 1 < runs.size() && step >= sourceRunStart_ + runs[sourceRun_].steps) {
+    sourceRunStart_ += runs[sourceRun_].steps;
+    ++sourceRun_;
+  }
+  return runs[sourceRun_].sample;
+}
+
 void RaceTape::Start() {
-  if (source_) Write(source_->SampleAt(steps_));
+  if (source_) Write(SourceSample(steps_));
   pending_ = Read();
 }
 
@@ -119,7 +130,7 @@ void RaceTape::FixedUpdate() {
 }
 
 void RaceTape::LateUpdate() {
-  if (source_) Write(source_->SampleAt(steps_));
+  if (source_) Write(SourceSample(steps_));
   pending_ = Read();
 }
 

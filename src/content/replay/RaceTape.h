@@ -55,6 +55,8 @@ class RaceTape final : public Behaviour {
  private:
   HubSample Read() const;
   void Write(const HubSample& sample);
+  // The recording's sample for step `step`; steps only move forward, so the run is followed.
+  const HubSample& SourceSample(uint32_t step);
 
   Ref<controlHub> hub_;
   std::vector<Ref<Rigidbody>> bodies_;  // the player's first
@@ -63,6 +65,8 @@ class RaceTape final : public Behaviour {
   const Replay* source_ = nullptr;
   HubSample pending_;
   uint32_t steps_ = 0;
+  size_t sourceRun_ = 0;
+  uint64_t sourceRunStart_ = 0;  // first step of the run `sourceRun_`
   size_t nextCheck_ = 0;
   std::optional<ReplayMismatch> mismatch_;
   std::vector<GhostPose> poses_;
