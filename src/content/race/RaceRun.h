@@ -7,6 +7,8 @@
 namespace mtb {
 
 struct BuiltRace;
+class Checkpoint;
+class MTBManager;
 
 // A headless race with the player's bike on the autopilot: what `mtb race` runs, and what the race
 // tests and the benchmark drive.
@@ -64,8 +66,15 @@ void DriveByAutopilot(BuiltRace& race, float effort = 1);
 // limit has passed. nullopt and `error` for an unknown or bad level or option.
 std::optional<RaceResult> RunRace(const RaceRequest& request, std::string& error);
 
+// RunRace in two halves, for whoever runs the frames itself (a replay shown at another speed):
+// the race built with its driver and hooks, ready for its first frame; and whether a race started
+// at game time `startSeconds` is over.
+std::optional<BuiltRace> StartRace(const RaceRequest& request, std::string& error);
+bool RaceOver(const BuiltRace& race, const RaceRequest& request, double startSeconds);
+
 // Checkpoints the player has passed so far (all of them once the race is decided).
 int PassedCheckpoints(const BuiltRace& race);
+int PassedCheckpoints(const MTBManager& race, const std::vector<Checkpoint*>& checkpoints);
 
 // What a built race has come to so far.
 RaceResult Summarise(const BuiltRace& race, double gameSeconds);

@@ -5,6 +5,7 @@
 #include "content/bike/Shapes.h"
 #include "content/race/RaceRun.h"
 #include "content/race/RaceScene.h"
+#include "race/MTBManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ObjectRegistry.h"
 #include "platform/core/Time.h"
@@ -61,8 +62,11 @@ GhostBike* GhostBike::Attach(BuiltRace& race, const GhostRun& ghost) {
   BuildGhostShape(root, race.player);
   auto* bike = root->AddComponent<GhostBike>();
   bike->ghost_ = ghost;
-  const BuiltRace* built = &race;
-  bike->passedCheckpoints_ = [built] { return PassedCheckpoints(*built); };
+  // By value: the built race may move after this.
+  Ref<MTBManager> manager = race.race;
+  bike->passedCheckpoints_ = [manager, checkpoints = race.checkpoints] {
+    return manager ? PassedCheckpoints(*manager, checkpoints) : 0;
+  };
   if (race.hud.canvas) {
     RectTransform* rect = RectTransform::Create("GhostGap", race.hud.canvas->transform());
     rect->SetAnchorMin(Vector2(0.5f, 1));

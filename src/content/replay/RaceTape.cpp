@@ -8,6 +8,7 @@
 #include "bike/controlHub.h"
 #include "content/race/RaceRun.h"
 #include "content/race/RaceScene.h"
+#include "race/MTBManager.h"
 #include "platform/core/ObjectRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/core/GameObject.h"
@@ -31,8 +32,11 @@ RaceTape* RaceTape::Record(BuiltRace& race) {
   tape->hub_ = race.player.hub;
   tape->bodies_.push_back(race.player.body);
   for (const BuiltBike& rival : race.opponents) tape->bodies_.push_back(rival.body);
-  const BuiltRace* built = &race;
-  tape->passedCheckpoints_ = [built] { return PassedCheckpoints(*built); };
+  // By value: the built race may move after this.
+  Ref<MTBManager> manager = race.race;
+  tape->passedCheckpoints_ = [manager, checkpoints = race.checkpoints] {
+    return manager ? PassedCheckpoints(*manager, checkpoints) : 0;
+  };
   Ref<bicycle_code> bike = race.player.bike;
   tape->completionTime_ = [bike] { return bike && bike->IsRaceComplete() ? bike->completionTime : -1; };
   return tape;

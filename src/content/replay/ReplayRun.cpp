@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "content/replay/ReplayPlayback.h"
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
 
@@ -33,22 +34,13 @@ Replay ReplayHeader(const RaceRequest& request, uint32_t seed) {
 }
 
 std::optional<ReplayOutcome> RunReplay(const Replay& replay, std::string& error) {
-  if (replay.kind != ReplayKind::Course) {
-    error = "not a course race's replay";
-    return std::nullopt;
+  auto playback = ReplayPlayback::Start(replay, error);
+  if (!playback) return std::nullopt;
+  while (playback->StepFrame()) {
   }
-  RaceRequest request = RequestOf(replay);
-  request.autopilot = false;
-  Ref<RaceTape> tape;
-  request.onBuilt = [&](BuiltRace& race) {
-    Time::SetFixedDeltaTime(replay.fixedSeconds);
-    tape = RaceTape::Play(race, replay);
-  };
-  auto result = RunRace(request, error);
-  if (!result) return std::nullopt;
   ReplayOutcome outcome;
-  outcome.result = *result;
-  if (tape) {
+  outcome.result = playback->Result();
+  if (const RaceTape* tape = playback->tape()) {
     outcome.mismatch = tape->mismatch();
     outcome.steps = tape->steps();
   }

@@ -10,6 +10,7 @@
 #include "content/race/RaceScene.h"
 #include "content/replay/GhostBike.h"
 #include "content/replay/RaceTape.h"
+#include "content/replay/ReplayPlayback.h"
 #include "content/replay/ReplayRun.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -198,6 +199,44 @@ TEST_F(RaceTapeTest, AgainstASlowerGhostTheGapsAreTheTimesGainedAndTheSettingHid
   ASSERT_TRUE(RunRace(request, error)) << error;
   EXPECT_FALSE(attached);
   EXPECT_FALSE(GameObject::Find("Ghost"));
+}
+
+TEST_F(RaceTapeTest, WatchedPausedSlowedAndSpedUpAReplayIsStillTheRecordedRace) {
+  const Recorded rec = Record();
+  RestartEngine();
+  RegisterAllContent();
+  std::string error;
+  auto playback = ReplayPlayback::Start(rec.replay, error);
+  ASSERT_TRUE(playback) << error;
+  const float frame = rec.replay.frameSeconds;
+  // The viewer's frames are a sixtieth of a second whatever the race's are.
+  constexpr double kView = 1.0 / 60;
+  playback->SetSpeed(4);
+  int ran = 0;
+  for (int k = 0; k < 300; ++k) ran += playback->Advance(kView);
+  EXPECT_NEAR(ran, 300 * kView * 4 / frame, 1);
+  playback->SetPaused(true);
+  EXPECT_EQ(playback->Advance(10), 0);
+  EXPECT_TRUE(playback->StepFrame()) << "a paused replay can still be stepped";
+  playback->SetPaused(false);
+  for (float asked : {0.1f, 0.5f, 3.0f, 100.0f}) {
+    playback->SetSpeed(asked);
+    EXPECT_EQ(playback->speed(), std::clamp(asked, 0.25f, 4.0f));
+  }
+  playback->SetSpeed(1);
+  playback->Slower();
+  playback->Slower();
+  playback->Slower();
+  EXPECT_EQ(playback->speed(), 0.25f);
+  ran = 0;
+  for (int k = 0; k < 300; ++k) ran += playback->Advance(kView);
+  EXPECT_NEAR(ran, 300 * kView * 0.25 / frame, 1);
+  playback->Faster();
+  while (!playback->over()) playback->Advance(kView);
+  EXPECT_EQ(playback->Advance(kView), 0);
+  EXPECT_FALSE(playback->tape()->mismatch());
+  EXPECT_EQ(playback->tape()->steps(), rec.replay.StepCount());
+  ExpectSameRace(playback->Result(), rec.result);
 }
 
 }  // namespace
