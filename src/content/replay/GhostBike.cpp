@@ -67,6 +67,7 @@ GhostBike* GhostBike::Attach(BuiltRace& race, const GhostRun& ghost) {
   bike->passedCheckpoints_ = [manager, checkpoints = race.checkpoints] {
     return manager ? PassedCheckpoints(*manager, checkpoints) : 0;
   };
+  bike->raceStarted_ = [manager] { return manager && manager->startGame; };
   if (race.hud.canvas) {
     RectTransform* rect = RectTransform::Create("GhostGap", race.hud.canvas->transform());
     rect->SetAnchorMin(Vector2(0.5f, 1));
@@ -88,6 +89,8 @@ void GhostBike::Place(double step) {
 }
 
 void GhostBike::FixedUpdate() {
+  riding_ = riding_ || raceStarted_();
+  if (!riding_) return;
   // The pose the player had at the start of this step, as the bikes start theirs.
   Place(steps_);
   const int passed = passedCheckpoints_();
@@ -102,6 +105,7 @@ void GhostBike::FixedUpdate() {
 }
 
 void GhostBike::LateUpdate() {
+  if (!riding_) return;
   // Drawn between the pose after the steps run so far and the next, by the frame's share of a step.
   const double fraction = (Time::timeAsDouble() - static_cast<double>(Time::fixedTime())) / ghost_.fixedSeconds;
   Place(steps_ + std::clamp(fraction, 0.0, 1.0));

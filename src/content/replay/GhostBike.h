@@ -18,8 +18,9 @@ struct GhostGap {
 };
 
 // A translucent bike that rides the ghost's recorded poses: it has no collider and no body, so
-// nothing can touch it. It moves once per physics step and is interpolated between steps for
-// drawing. As the player passes each checkpoint it shows the gap on the HUD's label.
+// nothing can touch it. It waits on the start line until the race is released, then moves once
+// per physics step and is interpolated between steps for drawing. As the player passes each
+// checkpoint it shows the gap on the HUD's label.
 class GhostBike final : public Behaviour {
  public:
   static constexpr const char* kSettingKey = "Ghosts";  // stored setting: 1 shows ghosts, 0 hides them
@@ -41,6 +42,8 @@ class GhostBike final : public Behaviour {
 
   GhostRun ghost_;
   std::function<int()> passedCheckpoints_;
+  std::function<bool()> raceStarted_;
+  bool riding_ = false;
   Ref<Text> gapLabel_;
   uint32_t steps_ = 0;
   std::vector<GhostGap> gaps_;

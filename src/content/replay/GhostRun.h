@@ -23,8 +23,8 @@ struct GhostRun {
   std::string rider;
   int completionTime = 0;                // race clock at the finish (five per game second)
   float fixedSeconds = 0.02f;            // per pose
-  std::vector<uint32_t> checkpointSteps;  // physics steps from the start to each passed checkpoint
-  std::vector<GhostPose> poses;           // one per physics step, from the race's first step
+  std::vector<uint32_t> checkpointSteps;  // physics steps from the release to each passed checkpoint
+  std::vector<GhostPose> poses;           // one per physics step, from the race's release (countdown over)
 
   // The pose `step` steps (fractional) after the start, interpolated; the last past the end.
   GhostPose PoseAt(double step) const;

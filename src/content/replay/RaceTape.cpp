@@ -37,6 +37,7 @@ RaceTape* RaceTape::Record(BuiltRace& race) {
   tape->passedCheckpoints_ = [manager, checkpoints = race.checkpoints] {
     return manager ? PassedCheckpoints(*manager, checkpoints) : 0;
   };
+  tape->raceStarted_ = [manager] { return manager && manager->startGame; };
   Ref<bicycle_code> bike = race.player.bike;
   tape->completionTime_ = [bike] { return bike && bike->IsRaceComplete() ? bike->completionTime : -1; };
   return tape;
@@ -127,6 +128,7 @@ void RaceTape::FixedUpdate() {
     }
   }
   if (!source_) replay.Append(pending_);
+  if (!raceStartStep_ && raceStarted_()) raceStartStep_ = steps_;
   if (bodies_.front()) poses_.push_back({bodies_.front()->position(), bodies_.front()->rotation()});
   const int passed = passedCheckpoints_();
   while (static_cast<int>(checkpointSteps_.size()) < passed) checkpointSteps_.push_back(steps_);
@@ -140,13 +142,14 @@ void RaceTape::LateUpdate() {
 
 std::optional<GhostRun> RaceTape::MakeGhost(const std::string& level) const {
   const int time = completionTime_();
-  if (time < 0 || poses_.empty()) return std::nullopt;
+  if (time < 0 || !raceStartStep_ || *raceStartStep_ >= poses_.size()) return std::nullopt;
+  const uint32_t start = *raceStartStep_;
   GhostRun ghost;
   ghost.level = level;
   ghost.completionTime = time;
   ghost.fixedSeconds = Time::fixedDeltaTime();
-  ghost.checkpointSteps = checkpointSteps_;
-  ghost.poses = poses_;
+  for (uint32_t step : checkpointSteps_) ghost.checkpointSteps.push_back(step > start ? step - start : 0);
+  ghost.poses.assign(poses_.begin() + start, poses_.end());
   return ghost;
 }
 

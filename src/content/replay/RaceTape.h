@@ -42,7 +42,10 @@ class RaceTape final : public Behaviour {
   uint32_t steps() const { return steps_; }
   const std::vector<GhostPose>& poses() const { return poses_; }
   const std::vector<uint32_t>& checkpointSteps() const { return checkpointSteps_; }
-  // What a ghost of this run is, once the player has finished: nullopt before.
+  // The step at which the race was released (its countdown over), or nullopt before.
+  std::optional<uint32_t> raceStartStep() const { return raceStartStep_; }
+  // What a ghost of this run is, once the player has finished: nullopt before. It starts at the
+  // race's release, so it rides with any later race however long that one waits before it.
   std::optional<GhostRun> MakeGhost(const std::string& level) const;
 
   // A hash of every bike's pose and motion, bit for bit.
@@ -61,6 +64,8 @@ class RaceTape final : public Behaviour {
   Ref<controlHub> hub_;
   std::vector<Ref<Rigidbody>> bodies_;  // the player's first
   std::function<int()> passedCheckpoints_;
+  std::function<bool()> raceStarted_;
+  std::optional<uint32_t> raceStartStep_;
   std::function<int()> completionTime_;  // -1 while the player rides on
   const Replay* source_ = nullptr;
   HubSample pending_;

@@ -13,6 +13,7 @@
 #include "content/replay/ReplayPlayback.h"
 #include "content/replay/ReplayRun.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
@@ -21,15 +22,17 @@
 namespace mtb {
 namespace {
 
-// Watches the ghost after it has moved in every frame: how far it is from the player's bike.
+// Watches the ghost after it has moved in every frame of the race: how far it is from the
+// player's bike.
 class GhostWatch final : public Behaviour {
  public:
   Ref<GhostBike> ghost;
   Ref<Rigidbody> player;
+  Ref<RaceTape> tape;  // says when the race was released
   float worstMetres = 0;
   int frames = 0;
   void LateUpdate() override {
-    if (!ghost || !player) return;
+    if (!ghost || !player || !tape || !tape->raceStartStep()) return;
     worstMetres = std::max(worstMetres, Vector3::Distance(ghost->transform()->position(), player->position()));
     ++frames;
   }
@@ -39,6 +42,7 @@ struct Recorded {
   RaceResult result;
   Replay replay;
   std::optional<GhostRun> ghost;
+  std::optional<uint32_t> raceStartStep;
 };
 
 class RaceTapeTest : public test::EngineTest {
@@ -66,6 +70,7 @@ class RaceTapeTest : public test::EngineTest {
     out.replay.runs = tape->replay.runs;
     out.replay.checks = tape->replay.checks;
     out.ghost = tape->MakeGhost("race-short");
+    out.raceStartStep = tape->raceStartStep();
     return out;
   }
 
@@ -129,7 +134,9 @@ TEST_F(RaceTapeTest, ATamperedStepIsFoundAtTheFirstPoseCheckAfterIt) {
 TEST_F(RaceTapeTest, TheGhostRidesThePlayersPosesWithoutTouchingTheRace) {
   const Recorded rec = Record();
   ASSERT_TRUE(rec.ghost);
-  EXPECT_EQ(rec.ghost->poses.size(), rec.replay.StepCount());
+  ASSERT_TRUE(rec.raceStartStep);
+  EXPECT_GT(*rec.raceStartStep, 0u) << "the countdown holds the race";
+  EXPECT_EQ(rec.ghost->poses.size(), rec.replay.StepCount() - *rec.raceStartStep);
   EXPECT_EQ(rec.ghost->completionTime, rec.result.bikes.front().completionTime);
   ASSERT_EQ(rec.ghost->checkpointSteps.size(), static_cast<size_t>(rec.result.checkpointsTotal));
 
@@ -149,6 +156,7 @@ TEST_F(RaceTapeTest, TheGhostRidesThePlayersPosesWithoutTouchingTheRace) {
     auto* w = GameObject::Create("Watch")->AddComponent<GhostWatch>();
     w->ghost = ghost;
     w->player = race.player.body;
+    w->tape = tape;
     watch = w;
   };
   std::string error;
@@ -184,8 +192,8 @@ TEST_F(RaceTapeTest, AgainstASlowerGhostTheGapsAreTheTimesGainedAndTheSettingHid
   ASSERT_TRUE(ghost && tape);
   ASSERT_EQ(ghost->gaps().size(), slow.ghost->checkpointSteps.size());
   for (size_t k = 0; k < ghost->gaps().size(); ++k) {
-    const double expected =
-        (static_cast<double>(tape->checkpointSteps()[k]) - slow.ghost->checkpointSteps[k]) * slow.ghost->fixedSeconds;
+    const double expected = (static_cast<double>(tape->checkpointSteps()[k]) - *tape->raceStartStep() -
+                             slow.ghost->checkpointSteps[k]) * slow.ghost->fixedSeconds;
     EXPECT_DOUBLE_EQ(ghost->gaps()[k].seconds, expected);
   }
   EXPECT_LT(ghost->gaps().back().seconds, 0) << "the full pedal finishes ahead of the 85 % one";
@@ -199,6 +207,37 @@ TEST_F(RaceTapeTest, AgainstASlowerGhostTheGapsAreTheTimesGainedAndTheSettingHid
   ASSERT_TRUE(RunRace(request, error)) << error;
   EXPECT_FALSE(attached);
   EXPECT_FALSE(GameObject::Find("Ghost"));
+}
+
+TEST_F(RaceTapeTest, TheGhostWaitsOnTheStartLineUntilTheRaceIsReleased) {
+  const Recorded rec = Record();
+  ASSERT_TRUE(rec.ghost);
+  RestartEngine();
+  RegisterAllContent();
+  RaceRequest request = Request();
+  request.countdownSeconds = 8;  // far longer than the recorded race waited
+  Ref<GhostBike> ghost;
+  Ref<RaceTape> tape;
+  std::vector<float> heldMetres;
+  request.onBuilt = [&](BuiltRace& race) {
+    tape = RaceTape::Record(race);
+    ghost = GhostBike::Attach(race, *rec.ghost);
+  };
+  std::string error;
+  auto race = StartRace(request, error);
+  ASSERT_TRUE(race && ghost) << error;
+  const double start = Time::timeAsDouble();
+  while (!RaceOver(*race, request, start)) {
+    engine().Frame(request.frameSeconds);
+    if (!tape->raceStartStep())
+      heldMetres.push_back(Vector3::Distance(ghost->transform()->position(), rec.ghost->poses.front().position));
+  }
+  ASSERT_GT(heldMetres.size(), 300u);
+  EXPECT_EQ(*std::max_element(heldMetres.begin(), heldMetres.end()), 0.0f);
+  // Released together, the same rider on the same course: level at every checkpoint, give or take
+  // what the longer wait changed among the rivals.
+  ASSERT_EQ(ghost->gaps().size(), rec.ghost->checkpointSteps.size());
+  for (const GhostGap& gap : ghost->gaps()) EXPECT_NEAR(gap.seconds, 0.0, 0.3) << gap.checkpoint;
 }
 
 TEST_F(RaceTapeTest, WatchedPausedSlowedAndSpedUpAReplayIsStillTheRecordedRace) {
