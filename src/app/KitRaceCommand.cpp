@@ -2,6 +2,7 @@
 #include "app/HeadlessGame.h"
 #include "app/RaceReport.h"
 #include "app/ReplayRecording.h"
+#include "content/replay/ReplayStore.h"
 
 #include <cmath>
 #include <cstdio>
@@ -276,10 +277,7 @@ void Print(const KitOutcome& outcome, bool json, const RaceRecording* recording 
   if (!outcome.ended) std::printf("time limit reached before the level ended\n");
 }
 
-// Replays and ghosts of the game's levels go by the level: "level3", "survival".
-std::string RecordingName(const KitRequest& request) {
-  return request.survival ? "survival" : "level" + std::to_string(request.level);
-}
+std::string RecordingName(const KitRequest& request) { return KitRecordingName(request.survival, request.level); }
 
 // The kit's state files the race starts from.
 constexpr const char* kStateFiles[] = {Kivo_SaveSystem::kFileName, PlayerPrefs::kFileName};

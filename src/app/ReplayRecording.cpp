@@ -17,6 +17,12 @@ void RaceRecording::Attach(BuiltRace& race) {
   header_.rider = race.playerName;
   tape_ = RaceTape::Record(race);
   if (!withGhost_) return;
+  // The game's own gameplay scene brings in its level's ghost by itself.
+  if (GhostBike* shown = Object::FindObjectOfType<GhostBike>()) {
+    ghostFound_ = true;
+    ghost_ = shown;
+    return;
+  }
   std::string error;
   const auto stored = ReplayStore::LoadGhost(level_, error);
   if (!error.empty()) std::fprintf(stderr, "mtb race: the ghost cannot be read: %s\n", error.c_str());

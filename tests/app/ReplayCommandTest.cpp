@@ -147,5 +147,29 @@ TEST_F(ReplayCommandTest, RaceWithGhostReportsTheGapAtEveryCheckpoint) {
   for (const nlohmann::json& gap : nlohmann::json::parse(again.out)["ghost"]["gaps"]) EXPECT_EQ(gap["seconds"], 0.0);
 }
 
+TEST_F(ReplayCommandTest, TheGamesOwnLevelBringsInItsGhostAndASlowerRideIsBehindIt) {
+  ASSERT_EQ(Mtb({"race", "--level", "1"}).exitCode, 0);
+  EXPECT_TRUE(fs::exists(dir_.path() / "ghosts" / "level1.mtbg"));
+  const test::CommandResult slower = Mtb({"race", "--level", "1", "--ghost", "--effort", "0.8", "--json"});
+  ASSERT_EQ(slower.exitCode, 0) << slower.err;
+  const nlohmann::json out = nlohmann::json::parse(slower.out);
+  EXPECT_TRUE(out["ghost"]["shown"].get<bool>());
+  ASSERT_EQ(out["ghost"]["gaps"].size(), out["race"]["checkpointsTotal"].get<size_t>());
+  double last = 0;
+  for (const nlohmann::json& gap : out["ghost"]["gaps"]) {
+    EXPECT_GT(gap["seconds"].get<double>(), last) << "the gap grows as the slower ride falls back";
+    last = gap["seconds"].get<double>();
+  }
+
+  // Switched off in the stored settings, no ghost rides.
+  nlohmann::json prefs = nlohmann::json::parse(FileIO::Read(dir_.path() / "PlayerPrefs.json").value_or("{}"));
+  ASSERT_TRUE(prefs.is_object() && prefs.contains("ints"));
+  prefs["ints"]["Ghosts"] = 0;
+  ASSERT_TRUE(FileIO::WriteAtomically(dir_.path() / "PlayerPrefs.json", prefs.dump()));
+  const test::CommandResult off = Mtb({"race", "--level", "1", "--ghost"});
+  ASSERT_EQ(off.exitCode, 0) << off.err;
+  EXPECT_NE(off.out.find("ghosts are switched off"), std::string::npos) << off.out;
+}
+
 }  // namespace
 }  // namespace mtb

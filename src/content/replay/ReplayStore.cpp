@@ -45,6 +45,10 @@ void Prune(const fs::path& directory, const fs::path& keep) {
 
 }  // namespace
 
+std::string KitRecordingName(bool survival, int level) {
+  return survival ? "survival" : "level" + std::to_string(level);
+}
+
 fs::path ReplayStore::ReplayDirectory() { return PersistentData::Directory() / "replays"; }
 
 fs::path ReplayStore::GhostPath(const std::string& level) {

@@ -29,4 +29,7 @@ class ReplayStore {
   static bool KeepIfBest(const GhostRun& run, std::string& error);
 };
 
+// What replays and ghosts of the game's own levels are named by: "level3", "survival".
+std::string KitRecordingName(bool survival, int level);
+
 }  // namespace mtb
