@@ -123,6 +123,9 @@ TEST_F(ReplayCommandTest, DamagedTruncatedForeignAndMissingFilesExitTwoWithTheRe
   const test::CommandResult missing = Mtb({"replay", (dir_.path() / "nowhere.mtbr").string()});
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+  const test::CommandResult folder = Mtb({"replay", dir_.path().string()});
+  EXPECT_EQ(folder.exitCode, 2);
+  EXPECT_NE(folder.err.find("it is a directory"), std::string::npos) << folder.err;
 }
 
 TEST_F(ReplayCommandTest, RaceWithGhostReportsTheGapAtEveryCheckpoint) {

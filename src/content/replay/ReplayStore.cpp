@@ -72,6 +72,11 @@ std::optional<fs::path> ReplayStore::SaveReplay(const Replay& replay, std::strin
 }
 
 std::optional<Replay> ReplayStore::LoadReplay(const fs::path& file, std::string& error) {
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) {
+    error = "cannot read " + file.string() + ": it is a directory";
+    return std::nullopt;
+  }
   std::string readError;
   const auto bytes = FileIO::Read(file, &readError);
   if (!bytes) {
