@@ -332,7 +332,8 @@ bool IsKitRace(const CommandArgs& args) {
 
 int RunKitRace(const CommandArgs& args) {
   const KitRequest request = ReadRequest(args);
-  RaceRecording recording(KitHeader(request, args.common.seed), RecordingName(request), args.Has("ghost"));
+  RaceRecording recording(KitHeader(request, args.common.seed), RecordingName(request), args.Has("ghost"),
+                          /*keepGhost=*/false);
   HeadlessGame game(args.common);
   try {
     const KitOutcome outcome = Play(request, [&](BuiltRace& race) {

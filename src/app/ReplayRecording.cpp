@@ -10,8 +10,8 @@
 
 namespace mtb::app {
 
-RaceRecording::RaceRecording(Replay header, std::string ghostLevel, bool withGhost)
-    : level_(std::move(ghostLevel)), withGhost_(withGhost), header_(std::move(header)) {}
+RaceRecording::RaceRecording(Replay header, std::string ghostLevel, bool withGhost, bool keepGhost)
+    : level_(std::move(ghostLevel)), withGhost_(withGhost), keepGhost_(keepGhost), header_(std::move(header)) {}
 
 void RaceRecording::Attach(BuiltRace& race) {
   header_.rider = race.playerName;
@@ -41,6 +41,7 @@ void RaceRecording::Keep() {
   std::string error;
   if (!ReplayStore::SaveReplay(replay, error))
     std::fprintf(stderr, "mtb race: the replay was not saved: %s\n", error.c_str());
+  if (!keepGhost_) return;
   if (auto run = tape_->MakeGhost(level_)) {
     run->rider = header_.rider;
     error.clear();

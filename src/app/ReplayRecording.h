@@ -14,8 +14,9 @@ namespace mtb::app {
 class RaceRecording {
  public:
   // `header` describes the race (its steps are left to the tape); `ghostLevel` names the ghost and
-  // the replay files; `withGhost` asks for the stored ghost in the race.
-  RaceRecording(Replay header, std::string ghostLevel, bool withGhost);
+  // the replay files; `withGhost` asks for the stored ghost in the race. `keepGhost` off leaves
+  // keeping the best run to the game's gameplay scene, which does it for its levels itself.
+  RaceRecording(Replay header, std::string ghostLevel, bool withGhost, bool keepGhost = true);
 
   // Hooks the tape (and the ghost) into a built race, before its first frame.
   void Attach(BuiltRace& race);
@@ -33,6 +34,7 @@ class RaceRecording {
  private:
   std::string level_;
   bool withGhost_;
+  bool keepGhost_;
   bool ghostFound_ = false;
   Ref<RaceTape> tape_;
   Ref<GhostBike> ghost_;

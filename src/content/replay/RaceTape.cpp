@@ -38,6 +38,7 @@ RaceTape* RaceTape::Record(BuiltRace& race) {
     return manager ? PassedCheckpoints(*manager, checkpoints) : 0;
   };
   tape->raceStarted_ = [manager] { return manager && manager->startGame; };
+  tape->raceDecided_ = [manager] { return manager && manager->IsGameOver(); };
   Ref<bicycle_code> bike = race.player.bike;
   tape->completionTime_ = [bike] { return bike && bike->IsRaceComplete() ? bike->completionTime : -1; };
   return tape;
@@ -142,7 +143,8 @@ void RaceTape::LateUpdate() {
 
 std::optional<GhostRun> RaceTape::MakeGhost(const std::string& level) const {
   const int time = completionTime_();
-  if (time < 0 || !raceStartStep_ || *raceStartStep_ >= poses_.size()) return std::nullopt;
+  if (time < 0 || !raceDecided_() || !raceStartStep_ || *raceStartStep_ >= poses_.size()) return std::nullopt;
+  if (static_cast<int>(checkpointSteps_.size()) != passedCheckpoints_()) return std::nullopt;  // counted next step
   const uint32_t start = *raceStartStep_;
   GhostRun ghost;
   ghost.level = level;

@@ -44,8 +44,9 @@ class RaceTape final : public Behaviour {
   const std::vector<uint32_t>& checkpointSteps() const { return checkpointSteps_; }
   // The step at which the race was released (its countdown over), or nullopt before.
   std::optional<uint32_t> raceStartStep() const { return raceStartStep_; }
-  // What a ghost of this run is, once the player has finished: nullopt before. It starts at the
-  // race's release, so it rides with any later race however long that one waits before it.
+  // What a ghost of this run is, once the player has finished and the race is decided (and the
+  // tape has counted the finish): nullopt before. It starts at the race's release, so it rides
+  // with any later race however long that one waits before it.
   std::optional<GhostRun> MakeGhost(const std::string& level) const;
 
   // A hash of every bike's pose and motion, bit for bit.
@@ -65,6 +66,7 @@ class RaceTape final : public Behaviour {
   std::vector<Ref<Rigidbody>> bodies_;  // the player's first
   std::function<int()> passedCheckpoints_;
   std::function<bool()> raceStarted_;
+  std::function<bool()> raceDecided_;
   std::optional<uint32_t> raceStartStep_;
   std::function<int()> completionTime_;  // -1 while the player rides on
   const Replay* source_ = nullptr;
