@@ -388,9 +388,8 @@ int ReplayKitRace(const CommandArgs& args, const Replay& replay) {
       tape = RaceTape::Play(race, replay);
     });
     Print(outcome, args.Has("json"));
-    if (!args.Has("verify")) return 0;
     return ReportVerification(replay, tape ? tape->mismatch() : std::nullopt, tape ? tape->steps() : 0,
-                              args.Has("json"));
+                              args.Has("verify"), args.Has("json"));
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "mtb replay: %s\n", e.what());
     return 1;

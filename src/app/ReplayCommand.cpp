@@ -35,8 +35,7 @@ int RunReplayCommand(const CommandArgs& args) {
                 replay->rider.c_str(), replay->buildVersion.c_str(), replay->seed, replay->StepCount());
     PrintRaceTable(outcome->result);
   }
-  if (!args.Has("verify")) return 0;
-  return ReportVerification(*replay, outcome->mismatch, outcome->steps, args.Has("json"));
+  return ReportVerification(*replay, outcome->mismatch, outcome->steps, args.Has("verify"), args.Has("json"));
 }
 
 }  // namespace mtb::app

@@ -81,23 +81,25 @@ nlohmann::ordered_json RaceRecording::GapsJson() const {
 }
 
 int ReportVerification(const Replay& replay, const std::optional<ReplayMismatch>& mismatch, uint32_t steps,
-                       bool quiet) {
+                       bool verify, bool quiet) {
+  const char* prefix = verify ? "" : "warning: ";
+  const int failed = verify ? 1 : 0;
   const std::string build = replay.buildVersion != Application::version()
                                 ? " (recorded by build " + replay.buildVersion + ", this is " + Application::version() + ")"
                                 : "";
   if (mismatch) {
-    std::fprintf(stderr, "mtb replay: differs from its recording at step %u (%.2f s): pose check %016llx, recorded %016llx%s\n",
-                 mismatch->step, mismatch->step * static_cast<double>(replay.fixedSeconds),
+    std::fprintf(stderr, "mtb replay: %sdiffers from its recording at step %u (%.2f s): pose check %016llx, recorded %016llx%s\n",
+                 prefix, mismatch->step, mismatch->step * static_cast<double>(replay.fixedSeconds),
                  static_cast<unsigned long long>(mismatch->actual), static_cast<unsigned long long>(mismatch->expected),
                  build.c_str());
-    return 1;
+    return failed;
   }
   if (steps != replay.StepCount()) {
-    std::fprintf(stderr, "mtb replay: the race ended after %u steps, its recording after %u%s\n", steps,
+    std::fprintf(stderr, "mtb replay: %sthe race ended after %u steps, its recording after %u%s\n", prefix, steps,
                  replay.StepCount(), build.c_str());
-    return 1;
+    return failed;
   }
-  if (!quiet) std::printf("verified: %zu pose checks over %u steps match the recording\n", replay.checks.size(), steps);
+  if (verify && !quiet) std::printf("verified: %zu pose checks over %u steps match the recording\n", replay.checks.size(), steps);
   return 0;
 }
 

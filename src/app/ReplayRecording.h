@@ -41,10 +41,11 @@ class RaceRecording {
   Replay header_;
 };
 
-// What `mtb replay --verify` concludes from a replay run: 0 when every pose check matched over
-// the recording's steps, else 1 with the first step that differs on stderr (naming the build
-// that recorded it when it was another).
+// What `mtb replay` concludes from a replay run: 0 when every pose check matched over the
+// recording's steps, else 1 with the first step that differs on stderr (naming the build that
+// recorded it when it was another). Without `verify` a difference is still said, as a warning,
+// and the exit stays 0: the race shown is not the one recorded.
 int ReportVerification(const Replay& replay, const std::optional<ReplayMismatch>& mismatch, uint32_t steps,
-                       bool quiet);
+                       bool verify, bool quiet);
 
 }  // namespace mtb::app

@@ -87,8 +87,10 @@ TEST_F(ReplayCommandTest, VerifyReportsTheFirstStepThatDiffersAndExitsOne) {
   const test::CommandResult verify = Mtb({"replay", file.string(), "--verify"});
   EXPECT_EQ(verify.exitCode, 1);
   EXPECT_NE(verify.err.find("differs from its recording at step 550 (11.00 s)"), std::string::npos) << verify.err;
-  // Without --verify it is just another race.
-  EXPECT_EQ(Mtb({"replay", file.string()}).exitCode, 0);
+  // Without --verify it shows the race, and still says it is not the recorded one.
+  const test::CommandResult shown = Mtb({"replay", file.string()});
+  EXPECT_EQ(shown.exitCode, 0);
+  EXPECT_NE(shown.err.find("warning: differs from its recording at step 550"), std::string::npos) << shown.err;
 
   // A recording from another build that still replays the same is fine; one that does not says so.
   tampered.buildVersion = "0.9.0";

@@ -17,7 +17,8 @@ struct ReplayOutcome {
 // The race request a course replay was recorded with.
 RaceRequest RequestOf(const Replay& replay);
 
-// The header of a recording of `request`, run with `seed` by `rider`.
+// The header of a recording of `request` run with `seed`: the build, level, frame and step times,
+// limits and the time of recording (the rider is the race's to fill in).
 Replay ReplayHeader(const RaceRequest& request, uint32_t seed);
 
 // Runs a course race's replay headless in the current engine, which must be a fresh one seeded
