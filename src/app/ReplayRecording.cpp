@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "content/race/RaceScene.h"
-#include "platform/core/Application.h"
 #include "content/replay/ReplayRun.h"
 #include "content/replay/ReplayStore.h"
+#include "platform/core/Application.h"
 
 namespace mtb::app {
 

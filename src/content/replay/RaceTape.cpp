@@ -4,31 +4,22 @@
 
 #include "bike/MobileInputController.h"
 #include "bike/bicycle_code.h"
-#include "bike/keyboardControls.h"
 #include "bike/controlHub.h"
+#include "bike/keyboardControls.h"
 #include "content/race/RaceRun.h"
 #include "content/race/RaceScene.h"
-#include "race/MTBManager.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/ObjectRegistry.h"
 #include "platform/core/Time.h"
-#include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
+#include "race/MTBManager.h"
 
 namespace mtb {
-namespace {
-
-RaceTape* AddTape(BuiltRace& race) {
-  BuildBatch batch;
-  GameObject* holder = race.player.root;
-  auto* tape = holder->AddComponent<RaceTape>();
-  return tape;
-}
-
-}  // namespace
 
 RaceTape* RaceTape::Record(BuiltRace& race) {
   if (!race.player.root) return nullptr;
-  RaceTape* tape = AddTape(race);
+  BuildBatch batch;
+  RaceTape* tape = race.player.root->AddComponent<RaceTape>();
   tape->hub_ = race.player.hub;
   tape->bodies_.push_back(race.player.body);
   for (const BuiltBike& rival : race.opponents) tape->bodies_.push_back(rival.body);
