@@ -111,6 +111,16 @@ TEST_F(RaceTapeTest, AReplayedRaceEndsTheSameWithEveryPoseCheckEqual) {
   ExpectSameRace(again.result, rec.result);
 }
 
+TEST_F(RaceTapeTest, RecordingLeavesTheRaceAsItWouldHaveBeen) {
+  const Recorded rec = Record();
+  RestartEngine();
+  RegisterAllContent();
+  std::string error;
+  const auto plain = RunRace(Request(), error);
+  ASSERT_TRUE(plain) << error;
+  ExpectSameRace(*plain, rec.result);
+}
+
 TEST_F(RaceTapeTest, ATamperedStepIsFoundAtTheFirstPoseCheckAfterIt) {
   const Recorded rec = Record();
   // The player lets go of the pedal and brakes for a fifth of a second in the tenth second.
