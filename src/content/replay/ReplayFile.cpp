@@ -278,8 +278,10 @@ std::optional<Replay> DecodeReplay(std::string_view bytes, std::string& error) {
     if (in.ok() && (size > kMaxStartFileBytes || size > in.remaining())) in.Fail("truncated in the start files");
     if (in.ok()) r.startFiles.emplace_back(std::move(name), in.Bytes(size));
   }
-  if (in.ok() && !(r.frameSeconds > 0 && r.frameSeconds <= 1)) in.Fail("frame time out of range");
-  if (in.ok() && !(r.fixedSeconds > 0 && r.fixedSeconds <= 1)) in.Fail("physics step out of range");
+  // The ranges the game runs at (1 to 1000 frames a second, its one physics step): anything else
+  // would have a replay run for ever.
+  if (in.ok() && !(r.frameSeconds >= 0.001f && r.frameSeconds <= 1)) in.Fail("frame time out of range");
+  if (in.ok() && !(r.fixedSeconds >= 0.001f && r.fixedSeconds <= 0.1f)) in.Fail("physics step out of range");
   if (in.ok() && !(r.timeLimit > 0 && r.timeLimit <= 86400)) in.Fail("time limit out of range");
   if (in.ok() && r.level.empty()) in.Fail("no level");
 

@@ -121,6 +121,19 @@ TEST(ReplayFileTest, DamagedTruncatedAndForeignFilesAreRefusedWithTheReason) {
   }
 }
 
+TEST(ReplayFileTest, TimesThatWouldRunForEverAreRefusedEvenWithAValidCheckSum) {
+  const std::pair<float Replay::*, float> cases[] = {
+      {&Replay::frameSeconds, 1e-30f}, {&Replay::frameSeconds, 0}, {&Replay::frameSeconds, 5},
+      {&Replay::fixedSeconds, 1e-30f}, {&Replay::fixedSeconds, 0.5f}};
+  for (const auto& [field, value] : cases) {
+    Replay r = Sample();
+    r.*field = value;
+    std::string error;
+    EXPECT_FALSE(DecodeReplay(EncodeReplay(r), error)) << value;
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+  }
+}
+
 TEST(ReplayFileTest, AStartFileNamedOutsideItsFolderIsRefusedEvenWithAValidCheckSum) {
   for (const char* name : {"../SavedGame.json", "/etc/passwd", ".hidden", "a/b"}) {
     Replay r = Sample();
