@@ -273,7 +273,7 @@ void Print(const KitOutcome& outcome, bool json, const RaceRecording* recording 
               "saved level %d, saved coins %d; panel %s; game state %s\n",
               outcome.level, outcome.levelName.c_str(), outcome.rider.c_str(), rewards.empty() ? "none" : rewards.c_str(),
               outcome.savedLevel, outcome.savedCoins, outcome.panel.c_str(), outcome.gameState.c_str());
-  if (recording) recording->PrintGaps();
+  if (recording) recording->PrintSummary();
   if (!outcome.ended) std::printf("time limit reached before the level ended\n");
 }
 

@@ -52,7 +52,7 @@ int RunRace(const CommandArgs& args) {
     std::printf("%s\n", out.dump(2).c_str());
   } else {
     PrintRaceTable(*result);
-    recording.PrintGaps();
+    recording.PrintSummary();
     if (!result->allFinished) std::printf("time limit reached before every bike finished\n");
   }
   return result->allFinished ? 0 : 1;

@@ -39,7 +39,9 @@ void RaceRecording::Keep() {
   replay.runs = tape_->replay.runs;
   replay.checks = tape_->replay.checks;
   std::string error;
-  if (!ReplayStore::SaveReplay(replay, error))
+  if (const auto file = ReplayStore::SaveReplay(replay, error))
+    savedAs_ = file->string();
+  else
     std::fprintf(stderr, "mtb race: the replay was not saved: %s\n", error.c_str());
   if (!keepGhost_) return;
   if (auto run = tape_->MakeGhost(level_)) {
@@ -50,7 +52,8 @@ void RaceRecording::Keep() {
   }
 }
 
-void RaceRecording::PrintGaps() const {
+void RaceRecording::PrintSummary() const {
+  if (!savedAs_.empty()) std::printf("replay saved as %s\n", savedAs_.c_str());
   if (!withGhost_) return;
   if (!ghostFound_) {
     std::printf("no ghost of %s yet: finish a race on it first\n", level_.c_str());

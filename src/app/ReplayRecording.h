@@ -27,8 +27,9 @@ class RaceRecording {
   bool withGhost() const { return withGhost_; }
   bool ghostFound() const { return ghostFound_; }
   GhostBike* ghost() const;
-  // "checkpoint 1: +0.42 s" lines, one per checkpoint passed against the ghost.
-  void PrintGaps() const;
+  // "checkpoint 1: +0.42 s" lines, one per checkpoint passed against the ghost, and where the
+  // replay was saved.
+  void PrintSummary() const;
   nlohmann::ordered_json GapsJson() const;
 
  private:
@@ -39,6 +40,7 @@ class RaceRecording {
   Ref<RaceTape> tape_;
   Ref<GhostBike> ghost_;
   Replay header_;
+  std::string savedAs_;
 };
 
 // What `mtb replay` concludes from a replay run: 0 when every pose check matched over the
