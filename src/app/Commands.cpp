@@ -9,6 +9,7 @@
 #include "app/RideCommand.h"
 #include "app/SaveCommand.h"
 #include "app/ScriptCommand.h"
+#include "platform/config/Config.h"
 #include "platform/storage/PersistentData.h"
 
 namespace mtb::app {
@@ -55,6 +56,7 @@ void PrintUsage(std::FILE* out) {
                "  --data-dir DIR           keep saves and settings in DIR (default $MTB_DATA_DIR or ~/.local/share/ridgeline-mtb)\n"
                "  --seed N                 seed of the random generator (default 1)\n"
                "  --frames-per-second N    headless frame rate (default 60)\n"
+               "  --config KEY=VALUE       override one configuration value (repeatable; keys of assets/config.json)\n"
                "  --help                   this text\n");
 }
 
@@ -98,6 +100,8 @@ int Main(int argc, char** argv) {
       return UsageFailure("missing argument", command);
     }
     if (args.common.dataDir) PersistentData::SetDirectory(*args.common.dataDir);
+    Config::SetCommandLine(args.common.config);
+    if (std::string error; !Config::Load(&error)) return UsageFailure(error, command);
     return command->run(args);
   } catch (const UsageError& e) {
     return UsageFailure(e.what(), command);
