@@ -5,30 +5,23 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/net/WebRequest.h"
 #include "platform/storage/FileIO.h"
 #include "platform/video/VideoDecoder.h"
 
 namespace mtb {
 namespace {
-VideoPlayer::Fetcher& GlobalFetcher() {
-  static VideoPlayer::Fetcher fetcher;
-  return fetcher;
-}
 bool IsAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 }  // namespace
 
 VideoPlayer::~VideoPlayer() = default;
 
-void VideoPlayer::SetFetcher(Fetcher fetcher) { GlobalFetcher() = std::move(fetcher); }
-
 void VideoPlayer::Awake() {
   if (playOnAwake && !url.empty()) Play();
 }
 
-void VideoPlayer::OnDestroy() { *alive_ = false; }
-
 void VideoPlayer::Prepare() {
-  if (state_ == State::Loading || state_ == State::Opening) return;
+  if ((state_ == State::Loading || state_ == State::Opening) && source_ == url) return;
   if (state_ == State::Prepared && source_ == url) {
     announcePrepared_ = true;
     return;
@@ -37,6 +30,7 @@ void VideoPlayer::Prepare() {
 }
 
 void VideoPlayer::StartLoading() {
+  if (fetch_.IsValid()) StopCoroutine(fetch_);
   decoder_.reset();
   playing_ = false;
   time_ = 0;
@@ -52,20 +46,24 @@ void VideoPlayer::StartLoading() {
     return;
   }
   state_ = State::Loading;
-  if (!GlobalFetcher()) {
+  StopCoroutine(fetch_);
+  fetch_ = StartCoroutine(Fetch(url));
+  if (!fetch_.IsValid()) {  // an inactive object cannot fetch
     pendingFailed_ = true;
-    pendingError_ = "no web layer to fetch " + url;
+    pendingError_ = "the player is not active";
     state_ = State::Opening;
-    return;
   }
-  std::weak_ptr<bool> alive = alive_;
-  const std::string requested = url;
-  GlobalFetcher()(url, [this, alive, requested](bool ok, std::string bytesOrError) {
-    if (alive.expired() || source_ != requested || state_ != State::Loading) return;
-    pendingFailed_ = !ok;
-    (ok ? pendingBytes_ : pendingError_) = std::move(bytesOrError);
-    state_ = State::Opening;
-  });
+}
+
+Routine VideoPlayer::Fetch(std::string address) {
+  auto request = WebRequest::Get(address);
+  request->limits.maxBodyBytes = kMaxClipBytes;
+  co_await request->SendWebRequest();
+  if (source_ != address || state_ != State::Loading) co_return;
+  pendingFailed_ = !request->error().empty();
+  if (pendingFailed_) pendingError_ = request->error();
+  else pendingBytes_ = request->bytes();
+  state_ = State::Opening;
 }
 
 void VideoPlayer::Play() {

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +14,8 @@ namespace mtb {
 class VideoDecoder;
 
 // Plays a clip from a file path or an http(s) address into a texture, in game time. Addresses are
-// fetched whole through the game's web layer before decoding (see SetFetcher); the decoder itself
-// never opens a file or a connection. Every notification is raised from the frame update, never
+// fetched whole through the game's web layer before decoding; the decoder itself never opens a
+// file or a connection. Every notification is raised from the frame update, never
 // inside the call that caused it. Headless runs decode and count the frames like any other.
 class VideoPlayer final : public Behaviour {
  public:
@@ -46,22 +45,16 @@ class VideoPlayer final : public Behaviour {
   Event<VideoPlayer*> loopPointReached;  // the clip reached its end
   Event<VideoPlayer*, const std::string&> errorReceived;
 
-  // How addresses are fetched: called with the address and a completion (bytes, or an error).
-  // The game's web layer installs one; without it an address fails to prepare.
-  using FetchDone = std::function<void(bool ok, std::string bytesOrError)>;
-  using Fetcher = std::function<void(const std::string& address, FetchDone done)>;
-  static void SetFetcher(Fetcher fetcher);
-
   static constexpr size_t kMaxClipBytes = 64u << 20;  // whole clip in memory
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   enum class State { Idle, Loading, Opening, Prepared, Failed };
 
   void StartLoading();
+  Routine Fetch(std::string address);
   void Fail(const std::string& why);
   void AdvanceTo(double time);
 
@@ -73,7 +66,7 @@ class VideoPlayer final : public Behaviour {
   std::string pendingBytes_;
   std::string pendingError_;
   bool pendingFailed_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Coroutine fetch_;
   std::unique_ptr<VideoDecoder> decoder_;
   std::string source_;  // what was loaded
   double time_ = 0;
