@@ -2,6 +2,7 @@
 
 #include "content/FaderOverlay.h"
 #include "content/KitSoundController.h"
+#include "content/crosspromo/PellixAdsTemplates.h"
 #include "content/kit/GamePlayScene.h"
 #include "content/kit/PlayerSelectionScene.h"
 #include "content/kit/StoreTemplate.h"
@@ -15,6 +16,7 @@ void RegisterAllContent() {
     StoreTemplate::Register();
     PlayerSelectionScene::Register();
     GamePlayScene::Register();
+    PellixAdsTemplates::Register();
     return true;
   }();
   (void)registered;
