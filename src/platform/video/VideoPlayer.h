@@ -19,6 +19,7 @@ class VideoDecoder;
 // inside the call that caused it. Headless runs decode and count the frames like any other.
 class VideoPlayer final : public Behaviour {
  public:
+  VideoPlayer();
   ~VideoPlayer() override;
 
   std::string url;          // a file path or an http(s) address
