@@ -126,21 +126,32 @@ class FfmpegDecoder final : public VideoDecoder {
       if (rc == AVERROR_EOF) return false;
       if (rc != AVERROR(EAGAIN)) return Fail(error, "decoding failed (" + AvError(rc) + ")");
       if (flushed_) return false;
-      rc = av_read_frame(format_, packet_);
-      if (rc < 0) {
-        flushed_ = true;
-        avcodec_send_packet(codec_, nullptr);
-        continue;
+      if (!havePacket_) {
+        rc = av_read_frame(format_, packet_);
+        if (rc < 0) {
+          flushed_ = true;
+          avcodec_send_packet(codec_, nullptr);
+          continue;
+        }
+        if (packet_->stream_index != stream_) {
+          av_packet_unref(packet_);
+          continue;
+        }
+        havePacket_ = true;
       }
-      if (packet_->stream_index == stream_) rc = avcodec_send_packet(codec_, packet_);
+      rc = avcodec_send_packet(codec_, packet_);
+      if (rc == AVERROR(EAGAIN)) continue;  // the decoder is full: take a frame out, then resend
+      havePacket_ = false;
       av_packet_unref(packet_);
-      if (rc < 0 && rc != AVERROR(EAGAIN)) return Fail(error, "decoding failed (" + AvError(rc) + ")");
+      if (rc < 0) return Fail(error, "decoding failed (" + AvError(rc) + ")");
     }
   }
 
   bool Rewind() override {
     if (av_seek_frame(format_, stream_, 0, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(codec_);
+    if (havePacket_) av_packet_unref(packet_);
+    havePacket_ = false;
     flushed_ = false;
     return true;
   }
@@ -185,6 +196,7 @@ class FfmpegDecoder final : public VideoDecoder {
   int stream_ = -1;
   double length_ = 0;
   bool flushed_ = false;
+  bool havePacket_ = false;  // read, not yet accepted by the decoder
 };
 
 }  // namespace
