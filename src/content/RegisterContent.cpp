@@ -1,5 +1,6 @@
 #include "content/RegisterContent.h"
 
+#include "content/ConsentDialogueTemplate.h"
 #include "content/FaderOverlay.h"
 #include "content/KitSoundController.h"
 #include "content/crosspromo/PellixAdsTemplates.h"
@@ -16,6 +17,7 @@ void RegisterAllContent() {
     StoreTemplate::Register();
     PlayerSelectionScene::Register();
     GamePlayScene::Register();
+    ConsentDialogueTemplate::Register();
     PellixAdsTemplates::Register();
     return true;
   }();

@@ -1,5 +1,6 @@
 #include "crosspromo/CrossPromoLink.h"
 
+#include "ads/Tollgate.h"
 #include "crosspromo/PellixAds.h"
 #include "crosspromo/SharedUtils.h"
 #include "platform/core/Object.h"
@@ -7,14 +8,17 @@
 
 namespace mtb {
 
-PellixAds* CrossPromoLink::Controller() { return Object::FindObjectOfType<PellixAds>(); }
+PellixAds* CrossPromoLink::Controller() {
+  if (Tollgate* controller = Tollgate::Instance()) return controller->_PellixAds.Get();
+  return Object::FindObjectOfType<PellixAds>();  // a component attached without the controller
+}
 
 void CrossPromoLink::ReportDisplayed(AdTypes kind, const std::string& appName) {
-  SharedUtils::ShowMessage_TG("PellixAds [" + EnumName(kind) + "] displayed: " + appName);
+  if (Tollgate* controller = Tollgate::Instance()) controller->CrossPromoAdDisplayed(kind, appName);
 }
 
 void CrossPromoLink::ReportClicked(AdTypes kind, const std::string& appName) {
-  SharedUtils::ShowMessage_TG("PellixAds [" + EnumName(kind) + "] clicked: " + appName);
+  if (Tollgate* controller = Tollgate::Instance()) controller->CrossPromoAdClicked(kind, appName);
 }
 
 void CrossPromoLink::OpenStorePage(AdTypes kind, const std::string& appURL, const std::string& appName) {

@@ -28,6 +28,8 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
     response.set_content(answer.body, answer.contentType);
     if (!answer.location.empty()) response.set_header("Location", answer.location);
   };
+  // One request per connection: a kept-alive idle connection would hold up stopping the server.
+  server_->set_keep_alive_max_count(1);
   server_->Get(".*", serve);
   server_->Post(".*", serve);
   port_ = server_->bind_to_any_port("127.0.0.1");

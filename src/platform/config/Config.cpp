@@ -1,6 +1,7 @@
 #include "platform/config/Config.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -132,6 +133,14 @@ bool LoadInto(State& s, std::string* error) {
   if (!ReadFile(userFile, false, user, error)) return false;
   for (const auto& [key, value] : user)
     if (!Apply(s, key, value, userFile.string(), error)) return false;
+
+  // A site-wide file (an offline machine, a test run) between the player's file and the command line.
+  if (const char* extra = std::getenv(Config::kFileVariable); extra && *extra) {
+    std::map<std::string, Json, std::less<>> site;
+    if (!ReadFile(extra, true, site, error)) return false;
+    for (const auto& [key, value] : site)
+      if (!Apply(s, key, value, extra, error)) return false;
+  }
 
   for (const std::string& assignment : s.commandLine) {
     const size_t eq = assignment.find('=');

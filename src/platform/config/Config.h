@@ -9,7 +9,8 @@ namespace mtb {
 // and tuning of the advert and analytics layers. Three layers, each overriding the one before:
 //   1. <assets>/config.json — every key with its default; a key must exist here to exist at all;
 //   2. config.json in the persistent data directory (nested objects or dotted keys);
-//   3. `--config KEY=VALUE` on the command line (repeatable, dotted keys, the last one wins).
+//   3. the file named by $MTB_CONFIG, when set (a machine's own settings, an offline test run);
+//   4. `--config KEY=VALUE` on the command line (repeatable, dotted keys, the last one wins).
 // A key not in the defaults, or a value of another type than its default, is an error naming the
 // key and where it came from. Values are texts, booleans or numbers (whole numbers where the
 // default is one).
@@ -35,6 +36,7 @@ class Config {
   static std::string Address(std::string_view baseKey, std::string_view path);
 
   static constexpr const char* kFileName = "config.json";
+  static constexpr const char* kFileVariable = "MTB_CONFIG";
 };
 
 }  // namespace mtb

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -11,10 +12,18 @@ namespace {
 
 class ConfigTest : public test::EngineTest {
  protected:
+  // The test run's offline file is set aside: these tests read the shipped defaults.
+  void SetUp() override {
+    if (const char* file = std::getenv(Config::kFileVariable)) siteFile_ = file;
+    ::unsetenv(Config::kFileVariable);
+    EngineTest::SetUp();
+  }
   void TearDown() override {
     Config::SetCommandLine({});
     EngineTest::TearDown();
+    if (!siteFile_.empty()) ::setenv(Config::kFileVariable, siteFile_.c_str(), 1);
   }
+  std::string siteFile_;
   void WriteUserFile(const std::string& text) {
     std::ofstream(dataDir() / Config::kFileName) << text;
   }
@@ -34,6 +43,15 @@ TEST_F(ConfigTest, DataDirectoryFileOverridesDefaultsAndTheCommandLineOverridesB
   EXPECT_EQ(Config::GetString("productServer"), "http://last");                 // last --config wins
   EXPECT_DOUBLE_EQ(Config::GetNumber("houseAds.loadSeconds"), 2.0);
   EXPECT_EQ(Config::GetString("privacyHosts.Ruemark"), "https://www.ruemark.com");  // untouched default
+
+  // A site file ($MTB_CONFIG) sits between the player's file and the command line.
+  const auto site = dataDir() / "site.json";
+  std::ofstream(site) << R"({"regionService": "http://site", "productServer": "http://site"})";
+  ::setenv(Config::kFileVariable, site.c_str(), 1);
+  ASSERT_TRUE(Config::Load(&error)) << error;
+  ::unsetenv(Config::kFileVariable);
+  EXPECT_EQ(Config::GetString("regionService"), "http://site");
+  EXPECT_EQ(Config::GetString("productServer"), "http://last");
 }
 
 TEST_F(ConfigTest, UnknownKeysAndWrongTypesAreErrorsNamingTheKey) {
