@@ -27,7 +27,8 @@ class VideoPlayer;
 // keeps the projects with both an icon and an interstitial picture, removes media folders of
 // projects that left the catalogue, downloads what is missing, then shows the six advert kinds in
 // rotation. Media live at <data>/<Project>/<file>; nothing is written anywhere else.
-class PellixAds final : public Behaviour {
+// The show operations are virtual so a test can stand in a catalogue of its own.
+class PellixAds : public Behaviour {
  public:
   std::vector<CrossPromoData> crossPromoData;
   std::vector<CrossPromoURL> crossPromoURLs;
@@ -62,7 +63,7 @@ class PellixAds final : public Behaviour {
   static inline Event<> OnPellixAdsLoaded;
   static inline Event<VideoPlayer*> OnPellixAdsVideoLoaded;
 
-  void PellixAdsInit();
+  virtual void PellixAdsInit();
   void CacheAdTemplates();
   void CleanExtraAds();
   bool IsAdEligible(int project, const std::vector<CrossPromoURL>& entries);
@@ -73,15 +74,15 @@ class PellixAds final : public Behaviour {
   std::string GetPromoText(int ProjectID);    // "" for a project without messages
   void OnSceneChanged(Scene current, Scene next);
 
-  void ShowIcon();
-  void ShowBanner();
-  bool ShowInterstitial();       // false when nothing could be shown
-  bool ShowInterstitialVideo();  // false when nothing could be shown
-  void ShowNativeAd();
-  void ShowNativeAdWithPosition(float PosX, float PosY);
-  void ShowVideo(VideoPlayer* player = nullptr);
-  void ShowVideoWithPosition(float PosX, float PosY);
-  void DestroyAd(AdTypes adType);
+  virtual void ShowIcon();
+  virtual void ShowBanner();
+  virtual bool ShowInterstitial();       // false when nothing could be shown
+  virtual bool ShowInterstitialVideo();  // false when nothing could be shown
+  virtual void ShowNativeAd();
+  virtual void ShowNativeAdWithPosition(float PosX, float PosY);
+  virtual void ShowVideo(VideoPlayer* player = nullptr);
+  virtual void ShowVideoWithPosition(float PosX, float PosY);
+  virtual void DestroyAd(AdTypes adType);
 
   // What the last start did, for `mtb promo sync` and tests.
   struct FetchReport {

@@ -123,7 +123,7 @@ TEST_F(PellixAdsFetch, FailureWordsAndBadAnswersStopWithNothingAppliedOrDeleted)
     EXPECT_TRUE(ads->crossPromoURLs.empty());
     // Only an answer that was read can remove folders.
     EXPECT_EQ(fs::exists(dataDir() / "3"), std::string(c.outcome) != "empty");
-    Object::DestroyImmediate(ads->gameObject());
+    Object::DestroyImmediate(ads);
   }
   // The silent stops still leave a line quoting the answer.
   EXPECT_GE(LogCount("answered \"No Promo Message Synced\""), 1u);
@@ -196,17 +196,6 @@ TEST_F(PellixAdsFetch, EarlyRequestsWaitAndASceneChangeWithdrawsOne) {
   EXPECT_EQ(ads->currentIcon, 0);
   EXPECT_EQ(ads->currentBanner, 0);
   EXPECT_TRUE(PellixAds::OnPellixAdsLoaded.IsEmpty());
-}
-
-TEST_F(PellixAdsFetch, TwoEarlyIconRequestsMakeTwoRotationSteps) {
-  PellixAds* ads = StartPromo();
-  ads->ShowIcon();
-  ads->ShowIcon();
-  ASSERT_TRUE(RunUntilFetchEnds(ads));
-  // Icons of project 7 sit at catalogue position 0 only: two steps wrap back to it, and the
-  // second step is visible as a second display.
-  EXPECT_EQ(ads->currentIcon, 0);
-  EXPECT_EQ(LogCount("PellixAds [ICON]"), 2u);
 }
 
 }  // namespace

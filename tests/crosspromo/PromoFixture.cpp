@@ -1,6 +1,7 @@
 #include "PromoFixture.h"
 
 #include "SampleData.h"
+#include "ads/Tollgate.h"
 #include "content/crosspromo/PellixAdsTemplates.h"
 #include "crosspromo/SharedUtils.h"
 #include "platform/config/Config.h"
@@ -51,11 +52,13 @@ void PromoTest::TearDown() {
 }
 
 PellixAds* PromoTest::StartPromo() {
-  GameObject* holder = GameObject::Create("Tollgate");
-  Object::DontDestroyOnLoad(holder);
-  auto* ads = holder->AddComponent<PellixAds>();
-  ads->PellixAdsInit();
-  return ads;
+  // The end of the controller's start-up: analytics, then the cross-promotion component.
+  Tollgate* controller = Tollgate::Instance();
+  if (!controller) controller = GameObject::Create("Tollgate")->AddComponent<Tollgate>();
+  if (!controller->_GameAnalytics) controller->StartAnalytics();
+  controller->_PellixAds = nullptr;
+  controller->StartCrosspromo();
+  return controller->_PellixAds.Get();
 }
 
 bool PromoTest::RunUntilFetchEnds(PellixAds* ads, double wallSeconds) {

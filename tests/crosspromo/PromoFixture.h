@@ -23,7 +23,7 @@ class PromoTest : public EngineTest {
   void Restart();
   static const std::filesystem::path& sampleDir();
 
-  // A PellixAds on a persistent "Tollgate" object, started.
+  // The mediation controller with its analytics bridge and a started PellixAds.
   PellixAds* StartPromo();
   // Frames until the catalogue routine ended; false when it did not within `wallSeconds`.
   bool RunUntilFetchEnds(PellixAds* ads, double wallSeconds = 20);
