@@ -454,6 +454,23 @@ bool PellixAds::RotateToUsable(AdTypes kind) {
 
 // --- Shows -------------------------------------------------------------------------------------
 
+PellixAds::ShownAd PellixAds::PeekNext(AdTypes kind) const {
+  int index = KindIndex(kind), project = -1;
+  CatalogueRules::SelectNextAd(kind, crossPromoURLs, index, index, project);
+  ShownAd next;
+  next.kind = kind;
+  if (index < 0 || index >= static_cast<int>(crossPromoURLs.size())) return next;
+  next.index = index;
+  next.project = crossPromoURLs[static_cast<size_t>(index)].Project;
+  next.name = crossPromoURLs[static_cast<size_t>(index)].Name;
+  return next;
+}
+
+void PellixAds::NoteShown(AdTypes kind, int index, const std::string& promo) {
+  const CrossPromoURL& entry = crossPromoURLs[static_cast<size_t>(index)];
+  lastShown_ = {kind, index, entry.Project, entry.Name, promo};
+}
+
 void PellixAds::ShowIcon() {
   if (!FetchCompleted) {
     OnPellixAdsLoaded.Add(this, &PellixAds::ShowIcon);
@@ -467,6 +484,7 @@ void PellixAds::ShowIcon() {
   const CrossPromoURL& entry = crossPromoURLs[static_cast<size_t>(currentIcon)];
   icon = Decode(entry, 512, 512, "Icon");
   iconAdView->CreateAd(icon, entry.Name, entry.DownloadLink);
+  NoteShown(AdTypes::ICON, currentIcon, "");
 }
 
 void PellixAds::ShowBanner() {
@@ -481,7 +499,9 @@ void PellixAds::ShowBanner() {
   Release(icon);
   const CrossPromoURL& entry = crossPromoURLs[static_cast<size_t>(currentBanner)];
   Texture2D* projectIcon = GetIcon(currentBannerProject);
-  bannerAdView->CreateAd(projectIcon, entry.Name, GetPromoText(currentBannerProject), entry.DownloadLink);
+  const std::string promo = GetPromoText(currentBannerProject);
+  bannerAdView->CreateAd(projectIcon, entry.Name, promo, entry.DownloadLink);
+  NoteShown(AdTypes::BANNER, currentBanner, promo);
 }
 
 bool PellixAds::ShowInterstitial() {
@@ -494,7 +514,9 @@ bool PellixAds::ShowInterstitial() {
   const CrossPromoURL& entry = crossPromoURLs[static_cast<size_t>(currentInterstitial)];
   Texture2D* picture = GetInterstitial(currentInterstitialProject);
   Texture2D* projectIcon = GetIcon(currentInterstitialProject);
-  view->CreateAd(picture, projectIcon, entry.Name, GetPromoText(currentInterstitialProject), entry.DownloadLink);
+  const std::string promo = GetPromoText(currentInterstitialProject);
+  view->CreateAd(picture, projectIcon, entry.Name, promo, entry.DownloadLink);
+  NoteShown(AdTypes::INTERSTITIAL, currentInterstitial, promo);
   return true;
 }
 
@@ -507,8 +529,9 @@ bool PellixAds::ShowInterstitialVideo() {
   if (!view) return false;
   const CrossPromoURL& entry = crossPromoURLs[static_cast<size_t>(currentInterstitial)];
   Texture2D* projectIcon = GetIcon(currentInterstitialProject);
-  view->CreateAd(projectIcon, entry.Name, GetPromoText(currentInterstitialProject), entry.DownloadLink,
-                 FallbackVideoAddress());
+  const std::string promo = GetPromoText(currentInterstitialProject);
+  view->CreateAd(projectIcon, entry.Name, promo, entry.DownloadLink, FallbackVideoAddress());
+  NoteShown(AdTypes::INTERSTITIALVIDEO, currentInterstitial, promo);
   return true;
 }
 
@@ -526,7 +549,9 @@ void PellixAds::ShowNativeAd() {
   if (!nativeAdView) nativeAdView = CreateView<PellixAdsNative>(NativeAdTemplate, "native");
   if (!nativeAdView) return;
   Texture2D* projectIcon = GetIcon(currentNativeProject);
-  nativeAdView->BuildAd(nativeAd, projectIcon, entry.Name, GetPromoText(currentNativeProject), entry.DownloadLink);
+  const std::string promo = GetPromoText(currentNativeProject);
+  nativeAdView->BuildAd(nativeAd, projectIcon, entry.Name, promo, entry.DownloadLink);
+  NoteShown(AdTypes::NATIVE, currentNative, promo);
 }
 
 void PellixAds::ShowNativeAdWithPosition(float PosX, float PosY) {
@@ -536,8 +561,9 @@ void PellixAds::ShowNativeAdWithPosition(float PosX, float PosY) {
   auto* view = CreateView<PellixAdsNative>(NativeAdTemplate, "native");
   if (!view) return;
   Texture2D* projectIcon = GetIcon(currentNativeProject);
-  view->CreateAdWithPosition(PosX, PosY, nativeAd, projectIcon, entry.Name, GetPromoText(currentNativeProject),
-                             entry.DownloadLink);
+  const std::string promo = GetPromoText(currentNativeProject);
+  view->CreateAdWithPosition(PosX, PosY, nativeAd, projectIcon, entry.Name, promo, entry.DownloadLink);
+  NoteShown(AdTypes::NATIVE, currentNative, promo);
 }
 
 void PellixAds::ShowVideo(VideoPlayer*) {
@@ -551,6 +577,7 @@ void PellixAds::ShowVideo(VideoPlayer*) {
   if (!videoAdView) videoAdView = CreateView<PellixAdsVideo>(VideoAdTemplate, "video");
   if (!videoAdView) return;
   videoAdView->BuildAd(MediaPath(entry), entry.Name, entry.DownloadLink);
+  NoteShown(AdTypes::VIDEO, currentVideo, "");
 }
 
 void PellixAds::ShowVideoWithPosition(float PosX, float PosY) {
@@ -559,6 +586,7 @@ void PellixAds::ShowVideoWithPosition(float PosX, float PosY) {
   auto* view = CreateView<PellixAdsVideo>(VideoAdTemplate, "video");
   if (!view) return;
   view->CreateAdWithPosition(PosX, PosY, MediaPath(entry), entry.Name, entry.DownloadLink);
+  NoteShown(AdTypes::VIDEO, currentVideo, "");
 }
 
 void PellixAds::DestroyAd(AdTypes adType) {

@@ -96,6 +96,19 @@ class PellixAds : public Behaviour {
   };
   const FetchReport& report() const { return report_; }
 
+  // The advert a show put on screen last (index -1: none since ForgetShown).
+  struct ShownAd {
+    AdTypes kind = AdTypes::ICON;
+    int index = -1;
+    int project = -1;
+    std::string name;
+    std::string promo;
+  };
+  const ShownAd& lastShown() const { return lastShown_; }
+  void ForgetShown() { lastShown_ = ShownAd(); }
+  // What the rotation of `kind` would show next, without moving it (index -1: nothing).
+  ShownAd PeekNext(AdTypes kind) const;
+
   // Download caps; the configuration sets them at PellixAdsInit.
   struct Limits {
     size_t maxAnswerBytes = 1u << 20;
@@ -124,7 +137,10 @@ class PellixAds : public Behaviour {
   Texture2D* Decode(const CrossPromoURL& entry, int width, int height, std::string_view label);
   std::string MediaPath(const CrossPromoURL& entry) const;
 
+  void NoteShown(AdTypes kind, int index, const std::string& promo);
+
   FetchReport report_;
+  ShownAd lastShown_;
   bool started_ = false;
   bool raisingLoaded_ = false;
   std::vector<AdTypes> deferredWithdrawals_;
