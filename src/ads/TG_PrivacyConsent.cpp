@@ -25,6 +25,7 @@ void TG_PrivacyConsent::InitializePrivacy() {
 
 Routine TG_PrivacyConsent::DetectRegionViaGoogleService() {
   auto www = WebRequest::Get(Config::Address("regionService", "/getconfig/pubvendors"));
+  www->limits.maxBodyBytes = 64u << 10;  // one small JSON object
   co_await www->SendWebRequest();
   if (!www->error().empty()) {
     SharedUtils::ShowMessage_TG(kRegionError + www->error());

@@ -87,6 +87,7 @@ Routine Tollgate::FetchMediationData() {
   form.AddField("ProjectId", std::to_string(SharedUtils::ProjectID));
   form.AddField("Platform", EnumName(TGSettings::GetPlatform()));
   auto www = WebRequest::Post(Config::Address("productServer", "/tg/fetchServerAdIds.php"), form);
+  www->limits.maxBodyBytes = 1u << 20;  // two lines of rows
   co_await www->SendWebRequest();
 
   const std::string& body = www->text();

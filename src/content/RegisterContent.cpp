@@ -7,6 +7,7 @@
 #include "content/kit/GamePlayScene.h"
 #include "content/kit/PlayerSelectionScene.h"
 #include "content/kit/StoreTemplate.h"
+#include "content/menus/MenuScenes.h"
 
 namespace mtb {
 
@@ -17,6 +18,7 @@ void RegisterAllContent() {
     StoreTemplate::Register();
     PlayerSelectionScene::Register();
     GamePlayScene::Register();
+    menu_scenes::RegisterMenuScenes();
     ConsentDialogueTemplate::Register();
     PellixAdsTemplates::Register();
     return true;

@@ -109,6 +109,7 @@ TEST_F(AdsManagerTest, GatesRunInOrderWithTheirSideEffects) {
 
   RestartEngine();
   Configure();
+  KivoSettings::Instance().EnableAdvertisements = false;
   const uint64_t since = Log::NextSerial();
   AdsManager::ShowAds(AdPlacements(true, PlacementNames::MainMenu, PlacementTypes::Network));
   EXPECT_EQ(Log::CountContaining("KivoKit: Ads are turned off for this Project !", since), 1u);

@@ -9,6 +9,8 @@
 #include "ads/TG_GameAnalytics.h"
 #include "ads/TG_PrivacyConsent.h"
 #include "crosspromo/PellixAds.h"
+#include "kit/GameManager.h"
+#include "platform/core/SceneManager.h"
 #include "platform/config/Config.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -251,6 +253,27 @@ TEST_F(TollgateTest, ForwardersDoNothingWhileTheirComponentIsAbsentAndASecondCon
   second->AddComponent<Tollgate>();
   EXPECT_EQ(Tollgate::Instance(), controller);
   EXPECT_EQ(Object::FindObjectsOfType<Tollgate>(true).size(), 1u);
+}
+
+TEST_F(TollgateTest, TheGameManagerCreatesOneControllerUnlessTheSceneHasOne) {
+  GameManager::Instance();
+  ASSERT_NE(Tollgate::Instance(), nullptr);
+  EXPECT_EQ(Tollgate::Instance()->gameObject()->name(), "Tollgate");
+  EXPECT_EQ(Object::FindObjectsOfType<Tollgate>(true).size(), 1u);
+  SceneManager::Register("Empty Test Scene", [] { GameObject::Create("Floor"); });
+  SceneManager::LoadScene("Empty Test Scene");
+  Frames(2);
+  ASSERT_NE(GameObject::Find("Floor"), nullptr);
+  EXPECT_NE(Tollgate::Instance(), nullptr) << "it survives scene loads";
+
+  RestartEngine();
+  GameObject* authored = GameObject::Create("Authored Mediation");
+  authored->SetActive(false);
+  Tollgate* existing = authored->AddComponent<Tollgate>();
+  GameManager::Instance();
+  const auto controllers = Object::FindObjectsOfType<Tollgate>(true);
+  ASSERT_EQ(controllers.size(), 1u);
+  EXPECT_EQ(controllers[0], existing);
 }
 
 }  // namespace

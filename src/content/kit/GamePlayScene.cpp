@@ -5,6 +5,7 @@
 #include "camera_hud/BikeCamera.h"
 #include "camera_hud/Timer.h"
 #include "content/KitSoundController.h"
+#include "content/kit/FirstRideTutorial.h"
 #include "content/kit/KitLevel.h"
 #include "content/kit/KitWidgets.h"
 #include "content/kit/RiderRoster.h"
@@ -185,19 +186,19 @@ GamePlayUI BuildInterface(Kivo_GameController* controller) {
   RectTransform* objective = widgets::Panel(ui, "ObjectivePanel", {0, 260}, {600, 44});
   widgets::Backdrop(objective, Color(0, 0, 0, 0.3f))->raycastTarget = false;
   face.ObjectiveText = widgets::Label(objective->transform(), "ObjectiveText", "", {0, 0}, {600, 44}, 24);
-  Wire(widgets::TextButton(ui, "Pause", "II", {580, 320}, {70, 60}), controller, &Kivo_GameController::PauseGame);
+  Wire(widgets::TextButton(ui, "PauseGame", "II", {580, 320}, {70, 60}), controller, &Kivo_GameController::PauseGame);
 
   RectTransform* brief = Screen(ui, "LevelBrief", "Briefing");
   face.LevelBrief = brief->gameObject();
   face.BriefingText = widgets::Label(brief->transform(), "BriefingText", "", {0, 40}, {800, 200}, 28);
-  Wire(widgets::TextButton(brief->transform(), "Start", "Start", {0, -200}), controller, &Kivo_GameController::HideLevelBrief);
+  Wire(widgets::TextButton(brief->transform(), "HideLevelBrief", "Start", {0, -200}), controller, &Kivo_GameController::HideLevelBrief);
 
   RectTransform* pause = Screen(ui, "PauseScreen", "Paused");
   face.PauseScreen = pause->gameObject();
-  Wire(widgets::TextButton(pause->transform(), "Resume", "Resume", {0, 60}), controller, &Kivo_GameController::ResumeGame);
-  Wire(widgets::TextButton(pause->transform(), "Settings", "Settings", {0, -20}), controller, &Kivo_GameController::OpenSettings);
-  Wire(widgets::TextButton(pause->transform(), "Restart", "Restart", {0, -100}), controller, &Kivo_GameController::LoadCurrentLevel);
-  Wire(widgets::TextButton(pause->transform(), "Menu", "Menu", {0, -180}), controller, &Kivo_GameController::LoadPreviousLevel);
+  Wire(widgets::TextButton(pause->transform(), "ResumeGame", "Resume", {0, 60}), controller, &Kivo_GameController::ResumeGame);
+  Wire(widgets::TextButton(pause->transform(), "OpenSettings", "Settings", {0, -20}), controller, &Kivo_GameController::OpenSettings);
+  Wire(widgets::TextButton(pause->transform(), "LoadCurrentLevel", "Restart", {0, -100}), controller, &Kivo_GameController::LoadCurrentLevel);
+  Wire(widgets::TextButton(pause->transform(), "LoadPreviousLevel", "Menu", {0, -180}), controller, &Kivo_GameController::LoadPreviousLevel);
 
   RectTransform* settings = Screen(ui, "SettingsScreen", "Settings");
   face.SettingsScreen = settings->gameObject();
@@ -210,28 +211,28 @@ GamePlayUI BuildInterface(Kivo_GameController* controller) {
   volumes->SFXSlider->onValueChanged().AddPersistentListener([volumes = Ref<Kivo_GameSettings>(volumes)](float) {
     if (volumes) volumes->SetSFXVolume();
   });
-  Button* save = widgets::TextButton(settings->transform(), "Save", "Save", {-120, -160});
+  Button* save = widgets::TextButton(settings->transform(), "SaveSettings", "Save", {-120, -160});
   save->onClick().AddPersistentListener(volumes, &Kivo_GameSettings::SaveSettings);
   Wire(save, controller, &Kivo_GameController::CloseSettings);
-  Button* discard = widgets::TextButton(settings->transform(), "Discard", "Discard", {120, -160});
+  Button* discard = widgets::TextButton(settings->transform(), "DiscardSettings", "Discard", {120, -160});
   discard->onClick().AddPersistentListener(volumes, &Kivo_GameSettings::DiscardSettings);
   Wire(discard, controller, &Kivo_GameController::CloseSettings);
   settings->gameObject()->SetActive(false);
 
   RectTransform* complete = Screen(ui, "LevelComplete", "Level Complete");
   face.LevelComplete = complete->gameObject();
-  Wire(widgets::TextButton(complete->transform(), "Next", "Next", {220, -250}), controller, &Kivo_GameController::LoadNextLevel);
-  Wire(widgets::TextButton(complete->transform(), "Retry", "Retry", {0, -250}), controller, &Kivo_GameController::LoadCurrentLevel);
-  Wire(widgets::TextButton(complete->transform(), "Menu", "Menu", {-220, -250}), controller, &Kivo_GameController::LoadPreviousLevel);
+  Wire(widgets::TextButton(complete->transform(), "LoadNextLevel", "Next", {220, -250}), controller, &Kivo_GameController::LoadNextLevel);
+  Wire(widgets::TextButton(complete->transform(), "LoadCurrentLevel", "Retry", {0, -250}), controller, &Kivo_GameController::LoadCurrentLevel);
+  Wire(widgets::TextButton(complete->transform(), "LoadPreviousLevel", "Menu", {-220, -250}), controller, &Kivo_GameController::LoadPreviousLevel);
 
   RectTransform* failed = Screen(ui, "LevelFailed", "Level Failed");
   face.LevelFailed = failed->gameObject();
-  Wire(widgets::TextButton(failed->transform(), "Retry", "Retry", {110, -250}), controller, &Kivo_GameController::LoadCurrentLevel);
-  Wire(widgets::TextButton(failed->transform(), "Menu", "Menu", {-110, -250}), controller, &Kivo_GameController::LoadPreviousLevel);
+  Wire(widgets::TextButton(failed->transform(), "LoadCurrentLevel", "Retry", {110, -250}), controller, &Kivo_GameController::LoadCurrentLevel);
+  Wire(widgets::TextButton(failed->transform(), "LoadPreviousLevel", "Menu", {-110, -250}), controller, &Kivo_GameController::LoadPreviousLevel);
 
   RectTransform* finished = Screen(ui, "GameComplete", "Every level won!");
   face.GameComplete = finished->gameObject();
-  Wire(widgets::TextButton(finished->transform(), "Continue", "Continue", {0, -250}), controller, &Kivo_GameController::LoadNextLevel);
+  Wire(widgets::TextButton(finished->transform(), "LoadNextLevel", "Continue", {0, -250}), controller, &Kivo_GameController::LoadNextLevel);
 
   // Above the result panels: the reward lines and the reason of a loss.
   RectTransform* rewards = widgets::Panel(ui, "RewardsPanel", {0, 40}, {500, 180});
@@ -265,7 +266,10 @@ void GamePlayScene::Build() {
   std::optional<RiderRoster> roster = RiderRoster::Load(error);
   if (!roster) Log::Error("The gameplay scene has no riders: " + error);
 
-  // The level controller wakes first: it hides every level and every rider but the ones played
+  // The first ride's tutorial decides, before the controller counts level 1's objectives, whether
+  // it is one of them.
+  FirstRideTutorial* firstRide = FirstRideTutorial::CreateGate();
+  // The level controller wakes next: it hides every level and every rider but the ones played
   // before their own components wake.
   GameObject* holder = GameObject::Create("GameController");
   holder->SetTag("GameController");
@@ -304,11 +308,16 @@ void GamePlayScene::Build() {
     for (const RiderEntry& entry : roster->riders) BuildRider(entry, built.hud, built, players);
 
   controller->Interface = BuildInterface(controller);
+  if (!controller->Levels.empty() && controller->Levels.front().LevelObject.Get() == GameObject::Find("Level 1")) {
+    std::vector<MobileInputController*> touch;
+    for (const BuiltControls& controls : built.controls) touch.push_back(controls.touch);
+    firstRide->Build(controller, controller->Levels.front().LevelObject, touch);
+  }
   for (const std::string& text : settings->reasons) controller->Reasons.push_back(GameOverReason{nullptr, text});
   controller->Players = players;
-  controller->PreviousScene = Scenes::LevelSelection;
+  controller->PreviousScene = Scenes::MainMenu;
   controller->NextScene = Scenes::GamePlay;
-  controller->EnableLoadingScreen = false;  // the loading screen is not part of the game yet
+  controller->EnableLoadingScreen = true;
   controller->ModeType = GameMode::LevelMode;
   controller->StartLevel = 1;
   controller->DeactivateOnStart = true;

@@ -1,6 +1,7 @@
 #include "platform/sdk/AdMediation.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
 #include "platform/sdk/ServiceCalls.h"
 #include "platform/sdk/houseads/HouseAdNetwork.h"
 
@@ -10,6 +11,7 @@ namespace {
 struct State {
   bool consent = false;
   bool initialized = false;
+  Ref<HouseAdNetwork> network;
   Event<> bannerLoaded;
   Event<std::string> bannerLoadFailed;
   Event<> interstitialReady;
@@ -34,7 +36,12 @@ State& Current() {
 void Record(std::string_view op, std::string_view arg = {}) { ServiceCalls::Record("mediation", op, arg); }
 
 // Calls before Init reach no network, as with the real SDK.
-HouseAdNetwork* Network() { return Current().initialized ? &HouseAdNetwork::Get() : nullptr; }
+HouseAdNetwork* Network() {
+  State& s = Current();
+  if (!s.initialized) return nullptr;
+  if (!s.network) s.network = &HouseAdNetwork::Get();
+  return s.network.Get();
+}
 
 }  // namespace
 
@@ -61,7 +68,7 @@ void AdMediation::Init(const std::string& appKey) {
   State& s = Current();
   if (s.initialized || appKey.empty()) return;
   s.initialized = true;
-  HouseAdNetwork::Get().StartRewardedLoading();
+  Network()->StartRewardedLoading();
 }
 
 bool AdMediation::IsInitialized() { return Current().initialized; }

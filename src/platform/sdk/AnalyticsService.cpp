@@ -112,6 +112,7 @@ void Send(State& s, double now) {
   const std::string signature = "sha256=" + HmacSha256Hex(s.secretKey, body);
   s.request = WebRequest::PostJson(s.collector, std::move(body));
   s.request->SetRequestHeader("X-Signature", signature);
+  s.request->limits.maxBodyBytes = 64u << 10;  // the collector's answer is read for nothing but its status
   s.request->SendWebRequest();
   s.nextSendAt = now + AnalyticsService::kSendIntervalSeconds;
 }

@@ -149,6 +149,23 @@ TEST_F(WebRequestTest, ARoutineResumesWithTheAnswerWithoutBlockingFrames) {
   EXPECT_EQ(WebRequest::PendingCount(), 0u);
 }
 
+TEST_F(WebRequestTest, AnEngineThatStopsWithRequestsInFlightAbortsThem) {
+  server.Set("/slow", LoopbackServer::Answer{200, "late", 0.5});
+  auto* fetcher = GameObject::Create("Fetcher")->AddComponent<Fetcher>();
+  fetcher->url = server.url() + "/slow";
+  fetcher->StartCoroutine(fetcher->Run());
+  auto loose = WebRequest::Get(server.url() + "/slow");
+  loose->SendWebRequest();
+  Frames(2);
+  RestartEngine();  // the routine's owner and the transport go away mid-transfer
+  EXPECT_TRUE(loose->isDone());
+  EXPECT_EQ(loose->error(), "Request aborted");
+  EXPECT_EQ(WebRequest::PendingCount(), 0u);
+  // The new engine's requests run as usual.
+  server.Set("/quick", LoopbackServer::Answer{200, "fine"});
+  EXPECT_EQ(Fetch(WebRequest::Get(server.url() + "/quick"))->text(), "fine");
+}
+
 TEST_F(WebRequestTest, NothingOfAFormReachesTheLog) {
   server.Set("/secret", LoopbackServer::Answer{500, "nope"});
   WebForm form;
