@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "app/DemoCommand.h"
-#include "app/PromoCommand.h"
 #include "app/NotificationsCommand.h"
+#include "app/PromoCommand.h"
 #include "app/RaceCommand.h"
 #include "app/RideCommand.h"
 #include "app/SaveCommand.h"
