@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include "crosspromo/CrossPromoRecords.h"
@@ -18,6 +20,12 @@ class CatalogueRules {
   // been seen; otherwise false and `warning` says what is missing ("Icon Ad", "Interstitial Ad",
   // or both run together, then " Hasn't Been Synced").
   static bool IsAdEligible(int project, const std::vector<CrossPromoURL>& entries, std::string* warning);
+
+  // IsAdEligible for every entry's project at once, in one pass over the answer (the answer for a
+  // project does not depend on which of its entries asks): one flag per entry, and for each
+  // ineligible entry `warn` is called with its warning.
+  template <class Warn>
+  static std::vector<bool> EligibleEntries(const std::vector<CrossPromoURL>& entries, Warn&& warn);
 
   // Whether an advert kind draws from catalogue entries of this AdType.
   static bool KindUses(AdTypes kind, int adType);
@@ -36,5 +44,30 @@ class CatalogueRules {
   static std::vector<std::filesystem::path> FoldersToClean(const std::filesystem::path& directory,
                                                            const std::vector<CrossPromoURL>& entries);
 };
+
+template <class Warn>
+std::vector<bool> CatalogueRules::EligibleEntries(const std::vector<CrossPromoURL>& entries, Warn&& warn) {
+  constexpr uint8_t kIcon = 1, kInterstitial = 2;
+  std::unordered_map<int, uint8_t> seen;
+  seen.reserve(entries.size());
+  for (const CrossPromoURL& entry : entries) {
+    uint8_t& flags = seen[entry.Project];
+    if (entry.AdType == static_cast<int>(AdTypes::ICON)) flags |= kIcon;
+    if (entry.AdType == static_cast<int>(AdTypes::INTERSTITIAL)) flags |= kInterstitial;
+  }
+  std::vector<bool> eligible(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const uint8_t flags = seen[entries[i].Project];
+    eligible[i] = flags == (kIcon | kInterstitial);
+    if (!eligible[i]) {
+      std::string warning;
+      if (!(flags & kIcon)) warning += "Icon Ad";
+      if (!(flags & kInterstitial)) warning += "Interstitial Ad";
+      warning += " Hasn't Been Synced";
+      warn(warning);
+    }
+  }
+  return eligible;
+}
 
 }  // namespace mtb

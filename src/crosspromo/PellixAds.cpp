@@ -191,8 +191,11 @@ Routine PellixAds::ConfigureBaseAds() {
                                 dropped.reason);
   report_.dropped = std::move(answer.dropped);
   crossPromoURLs.clear();
-  for (const CrossPromoURL& entry : answer.entries)
-    if (IsAdEligible(entry.Project, answer.entries)) crossPromoURLs.push_back(entry);
+  // The eligibility test of every entry, with its warning once per ineligible entry.
+  const std::vector<bool> eligible = CatalogueRules::EligibleEntries(
+      answer.entries, [](const std::string& warning) { SharedUtils::ShowWarning_TG(warning); });
+  for (size_t i = 0; i < answer.entries.size(); ++i)
+    if (eligible[i]) crossPromoURLs.push_back(std::move(answer.entries[i]));
   CleanExtraAds();
   if (crossPromoURLs.empty()) {
     SharedUtils::ShowWarning_TG("No Id Fetch. Check the server");

@@ -44,6 +44,19 @@ TEST(Eligibility, NeedsAnIconAndAnInterstitialPictureOfTheProject) {
   }
 }
 
+TEST(Eligibility, TheOnePassTableAgreesWithTheTestPerEntry) {
+  const auto entries = Catalogue({{3, 1}, {12, 1}, {3, 2}, {12, 4}, {5, 2}, {3, 7}, {12, 4}, {9, 4}});
+  std::vector<std::string> warnings;
+  const auto eligible = CatalogueRules::EligibleEntries(entries, [&](const std::string& w) { warnings.push_back(w); });
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::string warning;
+    EXPECT_EQ(eligible[i], CatalogueRules::IsAdEligible(entries[i].Project, entries, &warning)) << i;
+    if (!eligible[i]) expected.push_back(warning);
+  }
+  EXPECT_EQ(warnings, expected);  // once per ineligible entry, in answer order
+}
+
 TEST(Rotation, FollowsCatalogueOrderAndWraps) {
   // Positions: 0 icon, 1 icon, 2 picture, 3 picture, 4 icon, 5 video, 6 video interstitial,
   // 7 icon, 8 video, 9 video interstitial.
