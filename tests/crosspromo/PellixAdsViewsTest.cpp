@@ -95,6 +95,27 @@ TEST_F(PellixAdsViews, TwoRequestsBeforeTheCatalogueShowTwoIcons) {
   EXPECT_TRUE(PellixAds::OnPellixAdsLoaded.IsEmpty());
 }
 
+TEST_F(PellixAdsViews, AtHalfTimeScaleTheIconMovesOnEvery24RealSeconds) {
+  PellixAds* ads = Fetched();
+  Time::SetTimeScale(0.5f);
+  ads->ShowIcon();
+  Seconds(23.8f);
+  EXPECT_EQ(Displays("ICON", "Ridgeline MTB"), 0u);
+  Seconds(0.4f);
+  EXPECT_EQ(Displays("ICON", "Ridgeline MTB"), 1u);
+  Time::SetTimeScale(1.0f);
+}
+
+TEST_F(PellixAdsViews, TheBannerRotatesApartFromTheIcon) {
+  PellixAds* ads = Fetched();
+  ads->ShowIcon();
+  ads->ShowIcon();
+  ads->ShowBanner();
+  EXPECT_EQ(ads->currentIcon, 4);    // the second icon entry
+  EXPECT_EQ(ads->currentBanner, 0);  // the first again
+  EXPECT_EQ(ads->currentBannerProject, 7);
+}
+
 TEST_F(PellixAdsViews, RepeatedIconRequestsKeepOneTimerChain) {
   PellixAds* ads = Fetched();
   ads->ShowIcon();
