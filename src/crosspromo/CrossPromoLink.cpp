@@ -3,7 +3,9 @@
 #include "ads/Tollgate.h"
 #include "crosspromo/PellixAds.h"
 #include "crosspromo/SharedUtils.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 #include "platform/sdk/NativeServices.h"
 
 namespace mtb {
@@ -26,5 +28,11 @@ void CrossPromoLink::OpenStorePage(AdTypes kind, const std::string& appURL, cons
     SharedUtils::ShowWarning_TG("Store page of " + appName + " not opened: refused address \"" + appURL + "\"");
   ReportClicked(kind, appName);
 }
+
+}  // namespace mtb
+
+namespace mtb {
+
+GameObject* CrossPromoLink::AdvertRoot(Component* view) { return view->transform()->root()->gameObject(); }
 
 }  // namespace mtb

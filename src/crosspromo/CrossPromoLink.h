@@ -5,6 +5,8 @@
 
 namespace mtb {
 
+class Component;
+class GameObject;
 class PellixAds;
 
 // How the views reach the rest of the monetization layer: the controller's cross-promotion
@@ -17,6 +19,8 @@ class CrossPromoLink {
   // Opens the store page through the safe open-URL call (a refused address is logged), then
   // reports the click either way.
   static void OpenStorePage(AdTypes kind, const std::string& appURL, const std::string& appName);
+  // The whole advert a view belongs to: the root of the template copy it was built in.
+  static GameObject* AdvertRoot(Component* view);
 };
 
 }  // namespace mtb

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "crosspromo/CatalogueRules.h"
+#include "crosspromo/CrossPromoLink.h"
 #include "crosspromo/PellixAdsBanner.h"
 #include "crosspromo/PellixAdsIcon.h"
 #include "crosspromo/PellixAdsInterstitial.h"
@@ -71,7 +72,7 @@ T* CreateView(const Prefab* prefab, const char* kind) {
 
 template <class T>
 void DestroyViews() {
-  for (T* view : Object::FindObjectsOfType<T>(true)) Object::Destroy(view->gameObject());
+  for (T* view : Object::FindObjectsOfType<T>(true)) Object::Destroy(CrossPromoLink::AdvertRoot(view));
 }
 
 }  // namespace

@@ -21,6 +21,6 @@ void PellixAdsBanner::CreateAd(Texture2D* adIcon, const std::string& name, const
 
 void PellixAdsBanner::OpenURL() { CrossPromoLink::OpenStorePage(AdTypes::BANNER, appURL, appName); }
 
-void PellixAdsBanner::CloseInterstitial() { Object::Destroy(gameObject()); }
+void PellixAdsBanner::CloseInterstitial() { Object::Destroy(CrossPromoLink::AdvertRoot(this)); }
 
 }  // namespace mtb

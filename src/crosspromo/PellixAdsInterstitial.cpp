@@ -48,7 +48,7 @@ void PellixAdsInterstitial::OpenURL() { CrossPromoLink::OpenStorePage(AdTypes::I
 
 void PellixAdsInterstitial::CloseInterstitial() {
   if (PellixAds* ads = CrossPromoLink::Controller()) ads->DestroyAd(AdTypes::INTERSTITIAL);
-  else Object::Destroy(gameObject());
+  else Object::Destroy(CrossPromoLink::AdvertRoot(this));
 }
 
 }  // namespace mtb

@@ -126,7 +126,7 @@ void PellixAdsInterstitialVideo::CloseInterstitial() {
   if (player && player->targetTexture)
     player->targetTexture->Reinitialize(player->targetTexture->width(), player->targetTexture->height());
   if (PellixAds* ads = CrossPromoLink::Controller()) ads->DestroyAd(AdTypes::INTERSTITIALVIDEO);
-  else Object::Destroy(gameObject());
+  else Object::Destroy(CrossPromoLink::AdvertRoot(this));
 }
 
 }  // namespace mtb

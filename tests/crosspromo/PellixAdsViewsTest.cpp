@@ -10,6 +10,7 @@
 #include "crosspromo/PellixAdsInterstitialVideo.h"
 #include "crosspromo/PellixAdsNative.h"
 #include "crosspromo/PellixAdsVideo.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
@@ -215,6 +216,7 @@ TEST_F(PellixAdsViews, ReusedViewsComeBackAfterTheirDestroy) {
   EXPECT_EQ(ads->bannerAdView.Get(), first);
   ads->DestroyAd(AdTypes::BANNER);
   Frames(1);
+  EXPECT_EQ(GameObject::Find("BannerAd (Landscape)(Clone)"), nullptr);  // the whole advert went
   ads->ShowBanner();
   ASSERT_TRUE(ads->bannerAdView);
   EXPECT_EQ(Object::FindObjectsOfType<PellixAdsBanner>().size(), 1u);
