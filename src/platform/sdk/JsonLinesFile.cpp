@@ -12,8 +12,14 @@
 
 namespace mtb {
 
-bool JsonLinesFile::Open(const std::filesystem::path& file, std::string* error) {
+bool JsonLinesFile::Open(const std::filesystem::path& file, std::string* error, uintmax_t rotateBytes) {
   Close();
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > rotateBytes && !ec) {
+    std::filesystem::path kept = file;
+    kept += ".1";
+    std::filesystem::rename(file, kept, ec);  // on failure the file simply goes on growing
+  }
   file_ = std::fopen(file.c_str(), "ab+");
   if (!file_) {
     if (error) *error = file.string() + ": " + std::strerror(errno);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,7 +17,10 @@ class JsonLinesFile {
   JsonLinesFile(const JsonLinesFile&) = delete;
   JsonLinesFile& operator=(const JsonLinesFile&) = delete;
 
-  bool Open(const std::filesystem::path& file, std::string* error = nullptr);
+  // A file already larger than `rotateBytes` is kept as "<file>.1" (replacing an older one) and a
+  // new one is started, so the log never grows without end on a phone.
+  bool Open(const std::filesystem::path& file, std::string* error = nullptr, uintmax_t rotateBytes = kRotateBytes);
+  static constexpr uintmax_t kRotateBytes = 16u << 20;
   bool isOpen() const { return file_ != nullptr; }
   // `line` without its newline.
   bool Append(std::string_view line);

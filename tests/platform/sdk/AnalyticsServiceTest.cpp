@@ -16,6 +16,7 @@
 #include "platform/sdk/AnalyticsService.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/HmacSha256.h"
+#include "platform/sdk/JsonLinesFile.h"
 #include "platform/sdk/Sha256.h"
 #include "support/EngineTest.h"
 #include "support/LoopbackServer.h"
@@ -200,6 +201,16 @@ TEST_F(AnalyticsServiceTest, AttributionLogsTheKeysDigestNeverTheKey) {
   for (auto it = first.begin(); it != first.end(); ++it) keys.insert(it.key());
   EXPECT_EQ(keys, (std::set<std::string>{"seq", "time", "session", "type", "reason", "key"}));
   EXPECT_EQ(lines[0].find("MY-API-KEY"), std::string::npos);
+}
+
+TEST_F(AnalyticsServiceTest, AnOversizedFileIsKeptAsideAndANewOneStarted) {
+  const auto file = dataDir() / AnalyticsService::kFileName;
+  std::ofstream(file) << std::string(JsonLinesFile::kRotateBytes + 1, 'x') << "\n";
+  AnalyticsService::Initialize("g", "s");
+  EXPECT_EQ(FileLines(AnalyticsService::kFileName).size(), 1u) << "the init line alone";
+  auto kept = file;
+  kept += ".1";
+  EXPECT_EQ(std::filesystem::file_size(kept), JsonLinesFile::kRotateBytes + 2);
 }
 
 TEST_F(AnalyticsServiceTest, EventsBeforeInitializationAreDroppedWithAWarning) {
