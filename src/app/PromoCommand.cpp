@@ -4,6 +4,7 @@
 
 #include "app/HeadlessGame.h"
 #include "app/PromoSync.h"
+#include "platform/net/WebRequest.h"
 
 namespace mtb::app {
 
@@ -25,6 +26,14 @@ int RunPromo(const CommandArgs& args) {
     shows.push_back(*kind);
   }
 
+  // --http-timeout bounds every request of the start, the consent and mediation ones too; the
+  // web layer's defaults are the process's, so they are put back when the command ends.
+  struct DefaultLimitsKept {
+    WebRequestLimits saved = WebRequest::DefaultLimits();
+    ~DefaultLimitsKept() { WebRequest::DefaultLimits() = saved; }
+  } keep;
+  if (options.httpTimeoutSeconds)
+    WebRequest::DefaultLimits().totalTimeoutSeconds = static_cast<float>(*options.httpTimeoutSeconds);
   HeadlessGame game(args.common);
   std::string error;
   if (!PromoSync::Apply(options, &error)) throw UsageError(error);

@@ -8,10 +8,10 @@
 
 namespace mtb {
 
-// Reads one member of a server record strictly by its type: a missing member (or a record that
-// is not an object) keeps `fallback`; a member of another type (a number
-// in quotes, true for a count, a fraction or an out-of-range integer) throws
-// nlohmann::json::type_error, so the whole answer counts as malformed.
+// Reads one member of a server record strictly by its type: a missing member keeps `fallback`;
+// a record that is not an object, or a member of another type (a number in quotes, true for a
+// count, a fraction, an integer beyond 32 bits, null) throws nlohmann::json::type_error, so the
+// whole answer counts as malformed.
 template <class T, class Json>
 T ReadField(const Json& j, const char* key, const T& fallback) {
   if (!j.is_object()) throw nlohmann::json::type_error::create(302, "a record is not an object", &j);

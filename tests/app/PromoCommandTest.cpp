@@ -73,6 +73,7 @@ TEST_F(PromoCommand, AStalledServerEndsAtTheRequestTimeOut) {
   tools::ProductServer::Answer stalled;
   stalled.delaySeconds = 60;
   server_->SetAnswer("/kivo/fetchproject.php", stalled);
+  server_->SetAnswer("/tg/fetchServerAdIds.php", stalled);  // the mediation layer's request too
   server_->SetAnswer("/pellixads/scripts/fetchcpproject.php", stalled);
   const CommandResult result = Sync({"--http-timeout", "0.5"});
   EXPECT_EQ(result.exitCode, 1);
