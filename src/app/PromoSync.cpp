@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ads/TG_PrivacyConsent.h"
+#include "ads/TGSettings.h"
 #include "ads/Tollgate.h"
 #include "crosspromo/Kivo_Initializer.h"
 #include "crosspromo/SharedUtils.h"
@@ -45,7 +46,11 @@ Json Shown(const PellixAds::ShownAd& ad) {
 bool PromoSync::Apply(const Options& options, std::string* error) {
   KivoSettings& kit = KivoSettings::Instance();
   if (options.projectId) kit.ProjectID = *options.projectId;
-  if (options.signature) kit.UserSignature = *options.signature;
+  if (options.signature) {
+    // One account signature: the kit's requests and the mediation package's send the same.
+    kit.UserSignature = *options.signature;
+    TGSettings::Instance().UserSignature = *options.signature;
+  }
   if (!ApplyName(options.platform, "platform", kit.Platform, error)) return false;
   if (!ApplyName(options.brand, "brand", kit.Brand, error)) return false;
   if (!ApplyName(options.category, "category", kit.Category, error)) return false;
