@@ -168,7 +168,7 @@ TEST_F(PellixAdsViews, ImageInterstitialCloseButtonFollowsGameTimeAndRealTimeWhe
 TEST_F(PellixAdsViews, AVideoInterstitialCountsDownShowsCloseAfterFiveSecondsAndOffersAReplay) {
   test::TempDir clipDir;
   std::string error;
-  ASSERT_TRUE(ClipEncoder::Write(clipDir.path() / "long.mp4", ClipSpec{64, 48, 25, 12.4}, &error)) << error;
+  ASSERT_TRUE(ClipEncoder::Write(clipDir.path() / "long.mp4", ClipSettings{64, 48, 25, 12.4}, &error)) << error;
   server().SetAnswer(kFallbackClip, {200, *FileIO::Read(clipDir.path() / "long.mp4")});
   PellixAds* ads = Fetched();
   ASSERT_TRUE(Tollgate::Instance()->ShowCrosspromoInterstitialVideo());

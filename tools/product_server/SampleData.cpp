@@ -123,13 +123,13 @@ bool SampleData::Write(const fs::path& directory, std::string* error) {
       if (!WriteFile(media / "interstitial.jpg", jpg, error)) return false;
       row(2, "interstitial.jpg");
     }
-    if (!ClipEncoder::Write(media / "video.mp4", ClipSpec{160, 96, 25, 3.0}, error)) return false;
+    if (!ClipEncoder::Write(media / "video.mp4", ClipSettings{160, 96, 25, 3.0}, error)) return false;
     row(4, "video.mp4");
     if (p.interstitial) {
-      if (!ClipEncoder::Write(media / "interstitial-video.mp4", ClipSpec{160, 96, 25, 6.0}, error)) return false;
+      if (!ClipEncoder::Write(media / "interstitial-video.mp4", ClipSettings{160, 96, 25, 6.0}, error)) return false;
       row(7, "interstitial-video.mp4");
     }
-    if (p.fallbackClip && !ClipEncoder::Write(media / "VIDEOINTERSTITIAL1.mp4", ClipSpec{160, 96, 25, 6.0}, error))
+    if (p.fallbackClip && !ClipEncoder::Write(media / "VIDEOINTERSTITIAL1.mp4", ClipSettings{160, 96, 25, 6.0}, error))
       return false;
     json project = {{"Name", p.name},
                     {"Signature", kSampleSignature},

@@ -6,7 +6,7 @@ namespace mtb {
 
 // Writes a short generated clip (moving colour bands, MPEG-4 video in an MP4 file) with FFmpeg's
 // own encoder: sample media for the reference server and clips for tests.
-struct ClipSpec {
+struct ClipSettings {
   int width = 160;            // pixels, even
   int height = 96;            // pixels, even
   int framesPerSecond = 25;
@@ -15,7 +15,7 @@ struct ClipSpec {
 
 class ClipEncoder {
  public:
-  static bool Write(const std::filesystem::path& file, const ClipSpec& spec, std::string* error = nullptr);
+  static bool Write(const std::filesystem::path& file, const ClipSettings& clip, std::string* error = nullptr);
 };
 
 }  // namespace mtb

@@ -20,7 +20,7 @@ class VideoPlayerTest : public test::EngineTest {
   std::string Clip(const std::string& name, double seconds, int fps = 25) {
     const auto path = dataDir() / name;
     std::string error;
-    EXPECT_TRUE(ClipEncoder::Write(path, ClipSpec{64, 48, fps, seconds}, &error)) << error;
+    EXPECT_TRUE(ClipEncoder::Write(path, ClipSettings{64, 48, fps, seconds}, &error)) << error;
     return path.string();
   }
   VideoPlayer* Player(const std::string& url) {

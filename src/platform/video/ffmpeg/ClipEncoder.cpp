@@ -55,13 +55,13 @@ bool Drain(EncoderState& s, AVStream* stream, std::string* error) {
 
 }  // namespace
 
-bool ClipEncoder::Write(const std::filesystem::path& file, const ClipSpec& spec, std::string* error) {
+bool ClipEncoder::Write(const std::filesystem::path& file, const ClipSettings& clip, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
-  if (spec.width < 2 || spec.height < 2 || spec.width % 2 || spec.height % 2 || spec.framesPerSecond < 1 ||
-      spec.seconds <= 0)
+  if (clip.width < 2 || clip.height < 2 || clip.width % 2 || clip.height % 2 || clip.framesPerSecond < 1 ||
+      clip.seconds <= 0)
     return fail("clip size must be even and positive, with a positive rate and length");
   EncoderState s;
   const std::string path = file.string();
@@ -72,10 +72,10 @@ bool ClipEncoder::Write(const std::filesystem::path& file, const ClipSpec& spec,
   AVStream* stream = avformat_new_stream(s.format, nullptr);
   s.codec = avcodec_alloc_context3(codec);
   if (!stream || !s.codec) return fail("out of memory");
-  s.codec->width = spec.width;
-  s.codec->height = spec.height;
-  s.codec->time_base = AVRational{1, spec.framesPerSecond};
-  s.codec->framerate = AVRational{spec.framesPerSecond, 1};
+  s.codec->width = clip.width;
+  s.codec->height = clip.height;
+  s.codec->time_base = AVRational{1, clip.framesPerSecond};
+  s.codec->framerate = AVRational{clip.framesPerSecond, 1};
   s.codec->pix_fmt = AV_PIX_FMT_YUV420P;
   s.codec->gop_size = 12;
   s.codec->bit_rate = 400000;
@@ -94,18 +94,18 @@ bool ClipEncoder::Write(const std::filesystem::path& file, const ClipSpec& spec,
   s.packet = av_packet_alloc();
   if (!s.frame || !s.packet) return fail("out of memory");
   s.frame->format = AV_PIX_FMT_YUV420P;
-  s.frame->width = spec.width;
-  s.frame->height = spec.height;
+  s.frame->width = clip.width;
+  s.frame->height = clip.height;
   if (av_frame_get_buffer(s.frame, 0) < 0) return fail("out of memory");
 
-  const int frames = static_cast<int>(std::lround(spec.seconds * spec.framesPerSecond));
+  const int frames = static_cast<int>(std::lround(clip.seconds * clip.framesPerSecond));
   for (int n = 0; n < frames; ++n) {
     if (av_frame_make_writable(s.frame) < 0) return fail("frame not writable");
-    for (int y = 0; y < spec.height; ++y)
-      for (int x = 0; x < spec.width; ++x)
+    for (int y = 0; y < clip.height; ++y)
+      for (int x = 0; x < clip.width; ++x)
         s.frame->data[0][y * s.frame->linesize[0] + x] = static_cast<uint8_t>((x + y + n * 3) & 0xff);
-    for (int y = 0; y < spec.height / 2; ++y)
-      for (int x = 0; x < spec.width / 2; ++x) {
+    for (int y = 0; y < clip.height / 2; ++y)
+      for (int x = 0; x < clip.width / 2; ++x) {
         s.frame->data[1][y * s.frame->linesize[1] + x] = static_cast<uint8_t>((128 + y + n * 2) & 0xff);
         s.frame->data[2][y * s.frame->linesize[2] + x] = static_cast<uint8_t>((64 + x + n * 5) & 0xff);
       }
