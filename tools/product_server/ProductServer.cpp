@@ -1,5 +1,6 @@
 #include "ProductServer.h"
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -78,6 +79,7 @@ struct ProductServer::Impl {
   std::mutex stopMutex;
   std::condition_variable stopSignal;
   bool stopping = false;
+  std::atomic<bool> loopEnded{false};
 };
 
 ProductServer::ProductServer(fs::path dataDirectory) : data_(std::move(dataDirectory)), impl_(std::make_unique<Impl>()) {
@@ -145,7 +147,14 @@ bool ProductServer::Bind(const std::string& host, int port, std::string* error) 
 
 bool ProductServer::Start(const std::string& host, int port, std::string* error) {
   if (!Bind(host, port, error)) return false;
-  thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
+  impl_->loopEnded = false;
+  thread_ = std::thread([this] {
+    impl_->server.listen_after_bind();
+    impl_->loopEnded = true;
+  });
+  // A stop before the loop runs would be lost (and the join would wait for good): return only
+  // once the server answers.
+  while (!impl_->server.is_running() && !impl_->loopEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 
