@@ -1,6 +1,7 @@
 #include "content/replay/GhostBike.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/bike/Shapes.h"
 #include "content/race/RaceRun.h"
@@ -99,12 +100,20 @@ void GhostBike::FixedUpdate() {
     if (k >= ghost_.checkpointSteps.size()) break;  // a checkpoint the ghost never reached
     const double seconds = (static_cast<double>(steps_) - ghost_.checkpointSteps[k]) * ghost_.fixedSeconds;
     gaps_.push_back({static_cast<int>(k) + 1, seconds});
-    if (gapLabel_) gapLabel_->SetText(GapLabel(seconds));
+    if (gapLabel_) {
+      gapLabel_->SetText(GapLabel(seconds));
+      gapLabel_->SetColor(std::round(seconds * 100) > 0 ? kBehindColour : kAheadColour);
+      gapShownAt_ = Time::timeAsDouble();
+    }
   }
   ++steps_;
 }
 
 void GhostBike::LateUpdate() {
+  if (gapLabel_ && gapShownAt_ >= 0 && Time::timeAsDouble() - gapShownAt_ >= kGapShownSeconds) {
+    gapLabel_->SetText("");
+    gapShownAt_ = -1;
+  }
   if (!riding_) return;
   // Drawn between the pose after the steps run so far and the next, by the frame's share of a step.
   const double fraction = (Time::timeAsDouble() - static_cast<double>(Time::fixedTime())) / ghost_.fixedSeconds;

@@ -5,6 +5,7 @@
 
 #include "content/replay/GhostRun.h"
 #include "platform/core/Behaviour.h"
+#include "platform/math/Color.h"
 
 namespace mtb {
 
@@ -20,10 +21,14 @@ struct GhostGap {
 // A translucent bike that rides the ghost's recorded poses: it has no collider and no body, so
 // nothing can touch it. It waits on the start line until the race is released, then moves once
 // per physics step and is interpolated between steps for drawing. As the player passes each
-// checkpoint it shows the gap on the HUD's label.
+// checkpoint it shows the gap on the HUD's label for a few seconds, green when ahead of the ghost
+// (or level with it), red when behind.
 class GhostBike final : public Behaviour {
  public:
   static constexpr const char* kSettingKey = "Ghosts";  // stored setting: 1 shows ghosts, 0 hides them
+  static constexpr double kGapShownSeconds = 4;           // game time the gap stays on the HUD
+  static constexpr Color kAheadColour{0.3f, 1.0f, 0.4f};
+  static constexpr Color kBehindColour{1.0f, 0.35f, 0.3f};
   static bool Enabled();
   static void SetEnabled(bool on);
 
@@ -46,6 +51,7 @@ class GhostBike final : public Behaviour {
   bool riding_ = false;
   Ref<Text> gapLabel_;
   uint32_t steps_ = 0;
+  double gapShownAt_ = -1;  // game time, or -1 while no gap is shown
   std::vector<GhostGap> gaps_;
 };
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -31,7 +32,12 @@ class GhostWatch final : public Behaviour {
   Ref<RaceTape> tape;  // says when the race was released
   float worstMetres = 0;
   int frames = 0;
+  std::set<std::string> labels;  // what the HUD's gap label showed
   void LateUpdate() override {
+    if (ghost && ghost->gapLabel()) {
+      const std::string& shown = ghost->gapLabel()->text();
+      if (!shown.empty()) labels.insert(shown);
+    }
     if (!ghost || !player || !tape || !tape->raceStartStep()) return;
     worstMetres = std::max(worstMetres, Vector3::Distance(ghost->transform()->position(), player->position()));
     ++frames;
@@ -182,7 +188,8 @@ TEST_F(RaceTapeTest, TheGhostRidesThePlayersPosesWithoutTouchingTheRace) {
   ASSERT_EQ(ghost->gaps().size(), rec.ghost->checkpointSteps.size());
   for (const GhostGap& gap : ghost->gaps()) EXPECT_EQ(gap.seconds, 0.0) << gap.checkpoint;
   ASSERT_TRUE(ghost->gapLabel());
-  EXPECT_EQ(ghost->gapLabel()->text(), "+0.00 s");
+  EXPECT_EQ(watch->labels, std::set<std::string>{"+0.00 s"});
+  EXPECT_EQ(ghost->gapLabel()->color(), GhostBike::kAheadColour) << "level counts as ahead";
 }
 
 TEST_F(RaceTapeTest, AgainstASlowerGhostTheGapsAreTheTimesGainedAndTheSettingHidesIt) {
@@ -207,6 +214,9 @@ TEST_F(RaceTapeTest, AgainstASlowerGhostTheGapsAreTheTimesGainedAndTheSettingHid
     EXPECT_DOUBLE_EQ(ghost->gaps()[k].seconds, expected);
   }
   EXPECT_LT(ghost->gaps().back().seconds, 0) << "the full pedal finishes ahead of the 85 % one";
+  // The label said the last gap, green, and went blank a few seconds later as the rivals rode on.
+  EXPECT_EQ(ghost->gapLabel()->color(), GhostBike::kAheadColour);
+  EXPECT_EQ(ghost->gapLabel()->text(), "") << "the rivals finish more than 4 s after the player";
 
   GhostBike::SetEnabled(false);
   RestartEngine();
