@@ -40,6 +40,8 @@ bool ReplayPlayback::StepFrame() {
   return true;
 }
 
+void ReplayPlayback::Idle() { Engine::Current().Frame(0); }
+
 int ReplayPlayback::Advance(double seconds) {
   if (paused_ || !(seconds > 0)) return 0;
   owedFrames_ += seconds * speed_ / request_.frameSeconds;

@@ -22,10 +22,14 @@ class ReplayPlayback {
   static std::unique_ptr<ReplayPlayback> Start(const Replay& replay, std::string& error);
 
   // The viewer's `seconds` have passed: runs the race frames they are worth at the current speed
-  // (none while paused or once the race is over) and returns how many ran.
+  // (none while paused or once the race is over) and returns how many ran. A window calls Idle
+  // when it ran none, so the view is drawn every frame.
   int Advance(double seconds);
   // One frame of the race now, paused or not (stepping through a paused replay).
   bool StepFrame();
+  // A frame of no game time, for a window to draw (and read its keys) between the race's frames:
+  // no physics step runs and nothing moves, so the race stays the recorded one.
+  void Idle();
 
   bool paused() const { return paused_; }
   void SetPaused(bool paused) { paused_ = paused; }

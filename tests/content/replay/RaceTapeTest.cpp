@@ -273,6 +273,7 @@ TEST_F(RaceTapeTest, WatchedPausedSlowedAndSpedUpAReplayIsStillTheRecordedRace) 
   playback->SetSpeed(4);
   int ran = 0;
   for (int k = 0; k < 300; ++k) ran += playback->Advance(kView);
+
   EXPECT_NEAR(ran, 300 * kView * 4 / frame, 1);
   playback->SetPaused(true);
   EXPECT_EQ(playback->Advance(10), 0);
@@ -288,8 +289,15 @@ TEST_F(RaceTapeTest, WatchedPausedSlowedAndSpedUpAReplayIsStillTheRecordedRace) 
   playback->Slower();
   EXPECT_EQ(playback->speed(), 0.25f);
   ran = 0;
-  for (int k = 0; k < 300; ++k) ran += playback->Advance(kView);
+  for (int k = 0; k < 300; ++k) {
+    const int now = playback->Advance(kView);
+    if (now == 0) playback->Idle();
+    ran += now;
+  }
   EXPECT_NEAR(ran, 300 * kView * 0.25 / frame, 1);
+  playback->SetPaused(true);
+  for (int k = 0; k < 100; ++k) playback->Idle();
+  playback->SetPaused(false);
   playback->Faster();
   while (!playback->over()) playback->Advance(kView);
   EXPECT_EQ(playback->Advance(kView), 0);
