@@ -286,7 +286,17 @@ void GamePlayScene::Build() {
 
   for (size_t n = 0; n < settings->levels.size(); ++n) {
     std::optional<LevelBuild> level = BuildLevel(settings->levels[n], "Level " + std::to_string(n + 1));
-    if (!level) continue;
+    if (!level) {
+      // The level keeps its number, so the ones after it stay where level selection shows them;
+      // selection keeps it locked, and a race asked for it says it was left out.
+      LevelData refused;
+      refused.LevelName = "(left out: " + settings->levels[n] + ")";
+      refused.LevelObject = GameObject::Create("Level " + std::to_string(n + 1));
+      refused.PrimaryPlayer = PlayerSpawn{0, nullptr};
+      controller->Levels.push_back(refused);
+      built.levels.emplace_back();
+      continue;
+    }
     controller->Levels.push_back(level->record);
     built.levels.push_back(std::move(level->race));
   }
