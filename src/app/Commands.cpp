@@ -10,6 +10,7 @@
 #include "app/RideCommand.h"
 #include "app/SaveCommand.h"
 #include "app/ScriptCommand.h"
+#include "platform/config/Config.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PersistentData.h"
 
@@ -40,8 +41,8 @@ const std::vector<CommandSpec>& AllCommands() {
       {"script", "FILE|- [--json]",
        "run a scene script headless (scene, wait, wait-real, frames, timescale, click, slide, key, answer, autopilot, "
        "await-scene, await-active, expect-scene, expect-dialogue, expect-text, expect-active, expect-interactable, "
-       "expect-log, mark, expect-call, expect-no-call, expect-quit, print, dump); exit 1 at the first failure, 2 on a "
-       "syntax error; --json ends with a summary line (scenes passed, service calls, quit)",
+       "expect-log, mark, expect-call, expect-no-call, expect-quit, print, dump; adverts and consent: ads, kit, tg, "
+       "placement, pause, resume, wait-web, expect-log-count, expect); exit 1 at the first failure, 2 on a syntax error; --json ends with a summary line (scenes passed, service calls, quit)",
        {{"json", ""}}, 1, 1, RunScript},
       {"notifications", "[--json]",
        "list the local notifications pending in the data directory (message, title, fire date, repeat, …)",
@@ -63,6 +64,7 @@ void PrintUsage(std::FILE* out) {
                "  --seed N                 seed of the random generator (default 1)\n"
                "  --frames-per-second N    headless frame rate (default 60)\n"
                "  --verbose                the game's info lines on stderr too (warnings and errors always go there)\n"
+               "  --config KEY=VALUE       override one configuration value (repeatable; keys of assets/config.json)\n"
                "  --help                   this text\n");
 }
 
@@ -110,6 +112,8 @@ int Main(int argc, char** argv) {
     // whatever the command, so a run that went wrong never looks clean.
     Log::SetEcho(true);
     Log::SetEchoLevel(args.common.verbose ? LogLevel::Info : LogLevel::Warning);
+    Config::SetCommandLine(args.common.config);
+    if (std::string error; !Config::Load(&error)) return UsageFailure(error, command);
     return command->run(args);
   } catch (const UsageError& e) {
     return UsageFailure(e.what(), command);

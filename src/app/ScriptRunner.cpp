@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/SceneQuery.h"
+#include "app/ScriptAds.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -244,6 +245,11 @@ std::optional<std::string> ScriptRunner::ParseLine(std::string_view line, int li
     command.op = name == "expect-call" ? Op::ExpectCall : Op::ExpectNoCall;
     command.path = target;
     if (args > 1) command.text = Rest(words, 2);
+  } else if (ScriptAds::Handles(name)) {
+    // The advert, consent and analytics commands (ScriptAds).
+    for (const Word& word : words) command.words.push_back(word.text);
+    if (auto error = ScriptAds::Check(command.words)) return *error;
+    command.op = Op::Ads;
   } else {
     return "unknown command '" + name + "'";
   }
@@ -455,6 +461,12 @@ std::string ScriptRunner::RunCommand(const Command& c) {
     case Op::ExpectQuit:
       if (!Application::quitRequested()) return "expect-quit: the game has not asked to quit";
       return {};
+    case Op::Ads:
+      return ads_.Run(c.words, [this](float realSeconds) {
+        Engine::Current().Frame(realSeconds);
+        ++framesRun_;
+        autopilot_.Follow();
+      }, logStart_);
   }
   return "unknown command";
 }

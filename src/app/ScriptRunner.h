@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ScriptAds.h"
 #include "app/ScriptAutopilot.h"
 #include "platform/input/KeyCode.h"
 
@@ -28,6 +29,10 @@ namespace mtb::app {
 //   expect-active PATH true|false
 //   expect-interactable PATH true|false
 //   expect-log TEXT            a log line containing TEXT appeared since the script started
+//   print PATH                 the object as JSON on standard output
+//   dump                       the scene tree as JSON on standard output
+//   ads, kit, tg, placement, pause, resume, wait-web, expect-log-count, expect
+//                              the advert, consent and analytics commands (ScriptAds.h)
 //   expect-scene NAME          the active scene is NAME
 //   await-scene NAME [S]       run frames until NAME is the active scene, at most S seconds of
 //                              real time (30 without)
@@ -89,7 +94,7 @@ class ScriptRunner {
   enum class Op {
     Scene, Wait, Frames, Click, Key, Answer, ExpectDialogue, ExpectText, ExpectActive, ExpectInteractable, ExpectLog,
     Print, Dump, ExpectScene, AwaitScene, AwaitActive, WaitReal, TimeScale, Slide, Autopilot, Mark, ExpectCall,
-    ExpectNoCall, ExpectQuit
+    ExpectNoCall, ExpectQuit, Ads
   };
   struct Command {
     Op op;
@@ -101,6 +106,7 @@ class ScriptRunner {
     bool flag = false;
     KeyCode key = KeyCode::None;
     bool hasNumber = false;
+    std::vector<std::string> words;  // the whole line, for ScriptAds
   };
 
   std::optional<std::string> ParseLine(std::string_view line, int lineNumber);
@@ -116,6 +122,7 @@ class ScriptRunner {
   std::ostream& out_;
   std::ostream& err_;
   std::vector<Command> commands_;
+  ScriptAds ads_;
   uint64_t logStart_ = 0;
   int framesRun_ = 0;
   size_t markedCalls_ = 0;

@@ -1,5 +1,6 @@
 #include "content/RegisterContent.h"
 
+#include "content/ConsentDialogueTemplate.h"
 #include "content/FaderOverlay.h"
 #include "content/KitSoundController.h"
 #include "content/kit/GamePlayScene.h"
@@ -17,6 +18,7 @@ void RegisterAllContent() {
     PlayerSelectionScene::Register();
     GamePlayScene::Register();
     menu_scenes::RegisterMenuScenes();
+    ConsentDialogueTemplate::Register();
     return true;
   }();
   (void)registered;

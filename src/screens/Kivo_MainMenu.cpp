@@ -1,6 +1,7 @@
 #include "screens/Kivo_MainMenu.h"
 
 #include "ads/AdsManager.h"
+#include "ads/Tollgate.h"
 #include "crosspromo/SharedUtils.h"
 #include "kit/GameManager.h"
 #include "kit/KitScenes.h"
@@ -170,8 +171,7 @@ void Kivo_MainMenu::CloseExitScreen() {
 void Kivo_MainMenu::ExitGame() { Application::Quit(); }
 
 void Kivo_MainMenu::PrivacyDialogue() {
-  // The consent dialogue belongs to the mediation controller, which this build does not have yet.
-  SharedUtils::ShowMessage_Kivo("Privacy dialogue: no mediation controller to show it");
+  if (Tollgate* controller = Tollgate::Instance()) controller->ShowConsentDialogue();
 }
 
 void Kivo_MainMenu::OpenMoreGames() {

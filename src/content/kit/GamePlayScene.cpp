@@ -4,6 +4,7 @@
 
 #include "camera_hud/BikeCamera.h"
 #include "camera_hud/Timer.h"
+#include "content/bike/BikeTemplate.h"
 #include "content/KitSoundController.h"
 #include "content/kit/FirstRideTutorial.h"
 #include "content/kit/KitLevel.h"
@@ -282,7 +283,7 @@ void GamePlayScene::Build() {
   GameObject* cameraObject = GameObject::Create("Main Camera");
   cameraObject->SetTag("MainCamera");
   cameraObject->AddComponent<Camera>();
-  cameraObject->AddComponent<BikeCamera>();
+  cameraObject->AddComponent<BikeCamera>()->lineOfSightMask = ChaseSightMask();
 
   for (size_t n = 0; n < settings->levels.size(); ++n) {
     std::optional<LevelBuild> level = BuildLevel(settings->levels[n], "Level " + std::to_string(n + 1));

@@ -122,6 +122,7 @@ std::optional<BuiltRace> BuildRace(LevelFile level, const RaceOptions& options, 
     cameraObject->SetTag("MainCamera");
     cameraObject->AddComponent<Camera>();
     built.camera = cameraObject->AddComponent<BikeCamera>();
+    built.camera->lineOfSightMask = ChaseSightMask();
   }
   built.course = BuildCourse(l);
 
