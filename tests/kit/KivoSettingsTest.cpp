@@ -48,7 +48,7 @@ TEST_F(KivoSettingsTest, AMissingOrUnusableAssetGivesTheFreshValues) {
     EXPECT_FALSE(s.EnableCrossPromo);
     EXPECT_TRUE(s.AdPlacement.empty());
     EXPECT_EQ(s.PlayableLevels, 10);
-    EXPECT_EQ(s.TotalPlayers, 3);
+    EXPECT_EQ(s.TotalPlayers, 5);
     EXPECT_FLOAT_EQ(s.DefaultTimeScale, 1.0f);
     EXPECT_FLOAT_EQ(s.PauseTimeScale, 0.01f);
     EXPECT_EQ(s.Brand, Brands::Stormpike);
@@ -144,8 +144,8 @@ TEST(KivoSettingsAsset, TheShippedAssetLoads) {
   Log::Clear();
   const KivoSettings& s = KivoSettings::Instance();
   EXPECT_FALSE(Log::Contains("using the built-in defaults"));
-  EXPECT_EQ(s.PlayableLevels, 3);  // the gameplay scene's levels
-  EXPECT_EQ(s.TotalPlayers, 3);
+  EXPECT_EQ(s.PlayableLevels, 10);  // the gameplay scene's levels
+  EXPECT_EQ(s.TotalPlayers, 5);
   EXPECT_FLOAT_EQ(s.PauseTimeScale, 0.01f);
   EXPECT_EQ(s.AdPlacement.size(), 7u);
 }

@@ -9,6 +9,7 @@
 #include "content/kit/FirstRideTutorial.h"
 #include "content/kit/KitLevel.h"
 #include "content/kit/KitWidgets.h"
+#include "content/kit/RiderBike.h"
 #include "content/kit/RiderRoster.h"
 #include "content/kit/StoreTemplate.h"
 #include "bike/MobileInputController.h"
@@ -127,7 +128,7 @@ std::optional<LevelBuild> BuildLevel(const std::string& file, const std::string&
 
 // The rider as the gameplay scene holds it: a player's bike with its progress tracker, wired to
 // the HUD's speedometer, and its own touch controls under a control group.
-void BuildRider(const RiderEntry& entry, const BuiltHud& hud, GamePlayScene::Built& built,
+void BuildRider(const RiderRoster& roster, const RiderEntry& entry, const BuiltHud& hud, GamePlayScene::Built& built,
                 std::vector<PlayerAttributes>& players) {
   std::string error;
   std::optional<BikeTuning> tuning = BikeTuning::Load(entry.bike, error);
@@ -135,6 +136,7 @@ void BuildRider(const RiderEntry& entry, const BuiltHud& hud, GamePlayScene::Bui
     Log::Error("The gameplay scene leaves out rider '" + entry.name + "': " + error);
     return;
   }
+  tuning = RiderBike(*tuning, roster, entry);
   BuiltBike bike = BuildBike(*tuning, BikeRole::Player, "rigid_bike (" + entry.name + ")");
   Player* tracker = AddTracker(bike, &hud);
   BuiltControls controls = BuildDriverControls(bike.hub);
@@ -316,7 +318,7 @@ void GamePlayScene::Build() {
 
   std::vector<PlayerAttributes> players;
   if (roster)
-    for (const RiderEntry& entry : roster->riders) BuildRider(entry, built.hud, built, players);
+    for (const RiderEntry& entry : roster->riders) BuildRider(*roster, entry, built.hud, built, players);
 
   controller->Interface = BuildInterface(controller);
   if (!controller->Levels.empty() && controller->Levels.front().LevelObject.Get() == GameObject::Find("Level 1")) {

@@ -105,7 +105,7 @@ std::optional<BuiltRace> BuildRace(LevelFile level, const RaceOptions& options, 
     tunings.emplace(bike, std::move(*tuning));
     return true;
   };
-  if (options.player && !need(settings->playerBike)) return std::nullopt;
+  if (options.player && !options.playerTuning && !need(settings->playerBike)) return std::nullopt;
   for (const OpponentSettings& rider : riders)
     if (!need(rider.bike)) return std::nullopt;
 
@@ -152,7 +152,8 @@ std::optional<BuiltRace> BuildRace(LevelFile level, const RaceOptions& options, 
   built.start = start->transform();
   if (options.player) {
     built.playerName = s.playerName;
-    built.player = BuildBike(tunings.at(s.playerBike), BikeRole::Player, "rigid_bike");
+    built.player = BuildBike(options.playerTuning ? *options.playerTuning : tunings.at(s.playerBike), BikeRole::Player,
+                             "rigid_bike");
     built.player.root->transform()->SetPositionAndRotation(l.startPosition, facing);
   }
   for (size_t k = 0; k < riders.size(); ++k) {
