@@ -8,6 +8,7 @@
 #include "content/KitSoundController.h"
 #include "content/kit/FirstRideTutorial.h"
 #include "content/kit/KitLevel.h"
+#include "content/kit/KitPauseLink.h"
 #include "content/kit/KitWidgets.h"
 #include "content/kit/RiderBike.h"
 #include "content/kit/RiderRoster.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/Text.h"
 #include "race/MTBManager.h"
 #include "race/Player.h"
+#include "screens/UIController.h"
 
 namespace mtb {
 namespace {
@@ -100,6 +102,13 @@ std::optional<LevelBuild> BuildLevel(const std::string& file, const std::string&
   for (GameObject* o : ObjectRegistry::Current().objects())
     if (o && o != root && !o->transform()->parent() && !before.count(o)) o->transform()->SetParent(root->transform(), true);
   if (race->countdown) LabelCountdown(*race->countdown);
+  // The race's screen controller, without screens of its own: the level controller's pause and
+  // result screens serve, and KitPauseLink passes the kit's pause and resume on to it.
+  auto* screens = GameObject::Create("RaceScreens", root->transform())->AddComponent<UIController>();
+  screens->gameManager = race->race;
+  screens->setsTimeScale = false;
+  screens->backKeyToggles = false;
+  race->overlays.ui = screens;
 
   GameObject* holder = GameObject::Create("Spawn Points", root->transform());
   Transform* start = GameObject::Create("Rider Start", holder->transform())->transform();
@@ -340,6 +349,7 @@ void GamePlayScene::Build() {
   controller->GameWinDelay = settings->gameWinDelay;
   controller->GameLooseDelay = settings->gameLooseDelay;
   controller->RateCounter = settings->rateCounter;
+  holder->AddComponent<KitPauseLink>()->controller = controller;
 }
 
 std::optional<BuiltRace> GamePlayScene::PlayedRace(std::string& error) {
