@@ -12,7 +12,6 @@
 #include "content/kit/RiderRoster.h"
 #include "content/race/RaceRun.h"
 #include "content/race/RaceScene.h"
-#include "kit/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "race/MTBManager.h"
@@ -96,8 +95,6 @@ BalanceRace RunBalanceRace(int level, uint32_t seed, const CommonOptions& common
   std::optional<BuiltRace> built = BuildRace(*entry.course, race, error);
   if (!built) throw std::runtime_error(error);
   built->playerName = rider.name;
-  // The rivals' speed cap follows the level the race is played as.
-  GameManager::Instance().CurrentLevel = built->settings.level;
   DriveByAutopilot(*built);
 
   std::vector<bicycle_code*> bikes{built->player.bike};
