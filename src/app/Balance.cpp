@@ -90,7 +90,6 @@ BalanceRace RunBalanceRace(int level, uint32_t seed, const CommonOptions& common
   race.playerTuning = RiderBike(*bike, *roster, rider);
   race.driverControls = false;
   race.camera = false;
-  race.hud = false;
   race.screens = false;
   std::optional<BuiltRace> built = BuildRace(*entry.course, race, error);
   if (!built) throw std::runtime_error(error);
