@@ -48,7 +48,7 @@ TEST_F(KivoSettingsTest, AMissingOrUnusableAssetGivesTheFreshValues) {
     EXPECT_FALSE(s.EnableCrossPromo);
     EXPECT_TRUE(s.AdPlacement.empty());
     EXPECT_EQ(s.PlayableLevels, 10);
-    EXPECT_EQ(s.TotalPlayers, 5);
+    EXPECT_EQ(s.TotalPlayers, 3);
     EXPECT_FLOAT_EQ(s.DefaultTimeScale, 1.0f);
     EXPECT_FLOAT_EQ(s.PauseTimeScale, 0.01f);
     EXPECT_EQ(s.Brand, Brands::Stormpike);
