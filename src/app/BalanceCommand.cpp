@@ -196,7 +196,9 @@ int RunBalance(const CommandArgs& args) {
                 "90th percentile over the races it finished); crashes and respawns count every bike, per kilometre\n"
                 "ridden by all bikes; a bike is stuck while it rides under 2 km/h more than 25 m from the start and\n"
                 "the finish; coins on a win are the median over the won races of what the level pays (its reward\n"
-                "lines plus the race's coin gain on each).\n\n",
+                "lines plus the race's coin gain on each). The levels are tuned in their files: the rivals' bikes,\n"
+                "the race's level (the rivals' speed cap, rising with the level) and how far behind the start line\n"
+                "the rivals' grid stands (`race.grid.behindStart`, the grid order drawn from each race's seed).\n\n",
                 request.first, request.last, request.races, request.seed, request.jobs, request.races);
   }
   PrintTable(report, markdown);
