@@ -72,6 +72,18 @@ void Drain(Worker& worker, WorkerAnswers& out, int& done, int jobs, const std::f
   }
 }
 
+void RunHere(int jobs, const std::function<std::string(int)>& job, const std::function<void(int, int)>& progress,
+             WorkerAnswers& out) {
+  for (int k = 0; k < jobs; ++k) {
+    try {
+      out.answers[static_cast<size_t>(k)] = job(k);
+    } catch (const std::exception& e) {
+      out.failures[static_cast<size_t>(k)] = e.what();
+    }
+    if (progress) progress(k + 1, jobs);
+  }
+}
+
 }  // namespace
 
 WorkerAnswers RunInWorkerProcesses(int jobs, int workers, const std::function<std::string(int)>& job,
@@ -81,14 +93,7 @@ WorkerAnswers RunInWorkerProcesses(int jobs, int workers, const std::function<st
   out.failures.resize(out.answers.size());
   if (jobs <= 0) return out;
   if (workers <= 1) {
-    for (int k = 0; k < jobs; ++k) {
-      try {
-        out.answers[static_cast<size_t>(k)] = job(k);
-      } catch (const std::exception& e) {
-        out.failures[static_cast<size_t>(k)] = e.what();
-      }
-      if (progress) progress(k + 1, jobs);
-    }
+    RunHere(jobs, job, progress, out);
     return out;
   }
   workers = std::min(workers, jobs);
@@ -112,6 +117,11 @@ WorkerAnswers RunInWorkerProcesses(int jobs, int workers, const std::function<st
     pool.push_back({pid, fds[0], {}});
   }
   const int started = static_cast<int>(pool.size());
+  if (started == 0) {
+    // No process could be started (a platform without them, or none left): run them here.
+    RunHere(jobs, job, progress, out);
+    return out;
+  }
   int done = 0;
   std::vector<pollfd> polls;
   for (;;) {
@@ -148,8 +158,18 @@ WorkerAnswers RunInWorkerProcesses(int jobs, int workers, const std::function<st
   for (int k = 0; k < jobs; ++k) {
     const size_t i = static_cast<size_t>(k);
     if (out.answers[i] || !out.failures[i].empty()) continue;
-    out.failures[i] = k % std::max(started, 1) < started && started > 0 ? "its worker process ended before answering"
-                                                                       : "no worker process could be started";
+    if (k % workers < started) {
+      out.failures[i] = "its worker process ended before answering";
+      continue;
+    }
+    // Its worker could not be started: run it here.
+    try {
+      out.answers[i] = job(k);
+    } catch (const std::exception& e) {
+      out.failures[i] = e.what();
+    }
+    ++done;
+    if (progress) progress(done, jobs);
   }
   return out;
 }

@@ -10,7 +10,7 @@ namespace mtb {
 // own memory, so engine state never crosses between jobs running at once. Job k's answer is the
 // text `job(k)` returns; a job whose process died, or that threw, answers nullopt and `failure`
 // says why. `progress(done, total)` runs in the calling process as answers arrive. With one
-// worker the jobs run in this process, one after another.
+// worker, or where no process can be started, the jobs run in this process, one after another.
 struct WorkerAnswers {
   std::vector<std::optional<std::string>> answers;  // by job index
   std::vector<std::string> failures;                // by job index; empty when it answered
