@@ -86,5 +86,17 @@ TEST_F(RefusedLevelTest, TheGameplaySceneKeepsTheLevelsAfterItAtTheirNumbers) {
   EXPECT_TRUE(GamePlayScene::PlayedRace(error)) << error;
 }
 
+// "Next" on level 1's result screen enters level 2 whether it is unlocked or not: the refused level
+// is entered without a race, and says so, instead of crashing or racing level 3.
+TEST_F(RefusedLevelTest, EnteringTheRefusedLevelAnywayFindsNoRace) {
+  GameManager::Instance().SessionStartScene = Scenes::LoadingScreen;
+  GameManager::Instance().CurrentLevel = 2;
+  SceneManager::LoadScene(GamePlayScene::kSceneName);
+  Frames(60);
+  std::string error;
+  EXPECT_FALSE(GamePlayScene::PlayedRace(error));
+  EXPECT_EQ(error, "the gameplay scene has no level 2");
+}
+
 }  // namespace
 }  // namespace mtb
