@@ -20,7 +20,8 @@ LevelEntry LevelCatalogue::Check(const std::string& file, int level) {
   LevelEntry entry;
   entry.level = level;
   entry.file = file;
-  const LevelFileCheck check = CheckLevelFile(LevelFile::Directory() / (file + ".json"));
+  // Named as players and authors know it, not by where the game happens to be installed.
+  const LevelFileCheck check = CheckLevelFile(LevelFile::Directory() / (file + ".json"), "levels/" + file + ".json");
   if (!check.readable) {
     entry.problems.push_back(check.readError);
     return entry;

@@ -59,26 +59,27 @@ std::vector<std::string> CheckLevel(const nlohmann::json& json, const std::strin
   return problems;
 }
 
-LevelFileCheck CheckLevelFile(const std::filesystem::path& path) {
+LevelFileCheck CheckLevelFile(const std::filesystem::path& path, const std::string& shownAs) {
   LevelFileCheck check;
+  const std::string name = shownAs.empty() ? path.string() : shownAs;
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    check.readError = path.string() + ": is a folder, not a level file";
+    check.readError = name + ": is a folder, not a level file";
     return check;
   }
   std::string error;
   const std::optional<std::string> text = FileIO::Read(path, &error);
   if (!text) {
-    check.readError = path.string() + ": cannot be read: " + error;
+    check.readError = name + ": cannot be read: " + error;
     return check;
   }
   check.readable = true;
   const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
   if (json.is_discarded()) {
-    check.problems.push_back(path.string() + ": not JSON (a level file is one JSON object)");
+    check.problems.push_back(name + ": not JSON (a level file is one JSON object)");
     return check;
   }
-  check.problems = CheckLevel(json, path.string());
+  check.problems = CheckLevel(json, name);
   return check;
 }
 

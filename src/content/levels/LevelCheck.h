@@ -17,6 +17,7 @@ struct LevelFileCheck {
   std::string readError;
   std::vector<std::string> problems;  // of a readable file; text that is not JSON is one problem
 };
-LevelFileCheck CheckLevelFile(const std::filesystem::path& path);
+// Problems name the file as `shownAs` (default: the path as given).
+LevelFileCheck CheckLevelFile(const std::filesystem::path& path, const std::string& shownAs = "");
 
 }  // namespace mtb
