@@ -4,7 +4,9 @@
 #include <exception>
 #include <iostream>
 
+#include "app/BalanceCommand.h"
 #include "app/DemoCommand.h"
+#include "app/LevelsCommand.h"
 #include "app/NotificationsCommand.h"
 #include "app/PromoCommand.h"
 #include "app/RaceCommand.h"
@@ -61,6 +63,20 @@ const std::vector<CommandSpec>& AllCommands() {
        "expect-log, mark, expect-call, expect-no-call, expect-quit, print, dump; adverts and consent: ads, kit, tg, "
        "placement, pause, resume, wait-web, expect-log-count, expect); exit 1 at the first failure, 2 on a syntax error; --json ends with a summary line (scenes passed, service calls, quit)",
        {{"json", ""}}, 1, 1, RunScript},
+      {"levels", "[--json]",
+       "list the game's levels and survival level: name, length, climb, rivals, time limit and rewards; a level the "
+       "game refuses is listed with its problems (exit 1)",
+       {{"json", ""}}, 0, 0, RunLevels},
+      {"level", "check FILE...",
+       "check level files without playing them: one line per problem (FILE: FIELD: what is wrong); exit 0 when all "
+       "are good, 1 when any has a problem, 2 when a file cannot be read",
+       {}, 2, 100000, RunLevel},
+      {"balance", "[--levels A-B] [--races N] [--seed S] [--jobs J] [--json|--markdown]",
+       "race N seeded races per level headless (default 20, levels 1 to the last), the player's bike on the race "
+       "autopilot, J races at a time in worker processes; report per level the rivals' finish rate, the autopilot's "
+       "win rate, median and 90th-percentile finishing times, crashes and respawns per km, the longest stuck time and "
+       "the coins a win pays, with the wall time; progress on stderr",
+       {{"levels", "A-B"}, {"races", "N"}, {"jobs", "J"}, {"json", ""}, {"markdown", ""}}, 0, 0, RunBalance},
       {"notifications", "[--json]",
        "list the local notifications pending in the data directory (message, title, fire date, repeat, …)",
        {{"json", ""}}, 0, 0, RunNotifications},

@@ -14,6 +14,15 @@
 namespace mtb {
 namespace {
 
+// Systems are made on first use, which may be inside another system's step: the list may grow
+// (and move) while it is walked. Those made during a walk join from the next one, as before.
+template <class F>
+void WalkSystems(const std::vector<EngineSystem*>& systems, F f) {
+  const size_t count = systems.size();
+  for (size_t i = 0; i < count; ++i) f(systems[i]);
+}
+
+
 std::vector<std::function<void()>>& ResetHooks() {
   static std::vector<std::function<void()>> hooks;
   return hooks;
@@ -50,7 +59,7 @@ Engine::Engine(EngineSettings settings) {
 
 Engine::~Engine() {
   shuttingDown_ = true;
-  for (EngineSystem* system : systemOrder_) system->Shutdown();
+  WalkSystems(systemOrder_, [&](EngineSystem* system) { system->Shutdown(); });
   scenes_->DestroyEverything();
   FlushDestroyQueue();
   coroutines_.StopEverything();
@@ -82,18 +91,18 @@ void Engine::Frame(float realDeltaSeconds) {
 
   registry_.RunStarts();
   RunFixedSteps();
-  for (EngineSystem* system : systemOrder_) system->AfterFixedSteps();
+  WalkSystems(systemOrder_, [&](EngineSystem* system) { system->AfterFixedSteps(); });
 
-  for (EngineSystem* system : systemOrder_) system->BeforeUpdate(realDeltaSeconds);
+  WalkSystems(systemOrder_, [&](EngineSystem* system) { system->BeforeUpdate(realDeltaSeconds); });
   registry_.RunStarts();
   registry_.RunUpdates();
   scheduler_.RunDue(t.time, t.unscaledTime);
   coroutines_.RunFrameWaits(t.frameCount);
-  for (EngineSystem* system : systemOrder_) system->AfterUpdate();
+  WalkSystems(systemOrder_, [&](EngineSystem* system) { system->AfterUpdate(); });
   registry_.RunLateUpdates();
-  for (EngineSystem* system : systemOrder_) system->Render();
+  WalkSystems(systemOrder_, [&](EngineSystem* system) { system->Render(); });
 
-  for (EngineSystem* system : systemOrder_) system->EndOfFrame();
+  WalkSystems(systemOrder_, [&](EngineSystem* system) { system->EndOfFrame(); });
   FlushDestroyQueue();
   scenes_->EndOfFrame();
   registry_.Compact();
@@ -108,8 +117,8 @@ void Engine::RunFixedSteps() {
     t.inFixedStep = true;
     registry_.RunStarts();
     registry_.RunFixedUpdates();
-    for (EngineSystem* system : systemOrder_) system->FixedStep(t.fixedDeltaTime);
-    for (EngineSystem* system : systemOrder_) system->AfterFixedStep();
+    WalkSystems(systemOrder_, [&](EngineSystem* system) { system->FixedStep(t.fixedDeltaTime); });
+    WalkSystems(systemOrder_, [&](EngineSystem* system) { system->AfterFixedStep(); });
     t.inFixedStep = false;
     ++fixedSteps_;
   }
