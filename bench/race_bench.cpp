@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,23 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "race/AI.h"
+
+// Every heap allocation of the program passes here, so the benchmark can count those of a steady
+// race frame.
+namespace {
+size_t g_allocations = 0;
+void* CountedAlloc(size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+void* operator new(size_t size) { return CountedAlloc(size); }
+void* operator new[](size_t size) { return CountedAlloc(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace mtb {
 namespace {
@@ -265,16 +284,27 @@ Paired MeasurePaired() {
   return {median(race), median(ratio)};
 }
 
+// Heap allocations per frame once the race runs: ten seconds in, over the next ten.
+double AllocationsPerFrame() {
+  World w = RaceOnly();
+  w.engine->RunFrames(10 * kFramesPerSecond, kFrame);
+  const size_t before = g_allocations;
+  w.engine->RunFrames(10 * kFramesPerSecond, kFrame);
+  return static_cast<double>(g_allocations - before) / (10 * kFramesPerSecond);
+}
+
 }  // namespace
 }  // namespace mtb
 
 int main(int argc, char** argv) {
   return mtb::bench::RunAndPrintRatios(argc, argv, [](const mtb::bench::RatioReporter&) {
+    const double allocations = mtb::AllocationsPerFrame();
     const mtb::Paired paired = mtb::MeasurePaired();
     std::printf("paired rounds: a race second costs %.2f ms of wall time\n", paired.raceSeconds * 1000);
     return std::vector<mtb::bench::RatioLine>{
         {"race_times_faster_than_real_time_target_200", 1.0 / paired.raceSeconds},
         {"race_vs_bikes_and_physics_target_1.25", paired.ratio},
+        {"allocations_per_frame", allocations},
     };
   });
 }
