@@ -126,13 +126,13 @@ struct World {
   std::exit(1);
 }
 
-World Race(Recording* record) {
+World Race(Recording* record, int opponents = kOpponents) {
   Log::SetEcho(false);
   World w;
   w.engine = std::make_unique<Engine>();
   RegisterAllContent();
   RaceOptions options;
-  options.opponents = kOpponents;
+  options.opponents = opponents;
   options.countdownSeconds = 0;
   options.driverControls = false;  // as `mtb race` runs it: the autopilot rides
   std::string error;
@@ -284,6 +284,22 @@ Paired MeasurePaired() {
   return {median(race), median(ratio)};
 }
 
+// What one more bike costs as the grid grows: a second of a 60-bike race against a second of the
+// 12-bike race, per bike, in paired rounds (median).
+double PerBikeCost60Vs12() {
+  constexpr int kRounds = 5;
+  constexpr int kSeconds = 2;
+  std::vector<double> ratio;
+  for (int round = 0; round < kRounds; ++round) {
+    const int from = 5 + 10 * round;
+    const double small = TimeStretch([] { return Race(nullptr, 11); }, from, kSeconds) / 12;
+    const double large = TimeStretch([] { return Race(nullptr, 59); }, from, kSeconds) / 60;
+    ratio.push_back(large / small);
+  }
+  std::sort(ratio.begin(), ratio.end());
+  return ratio[ratio.size() / 2];
+}
+
 // Heap allocations per frame once the race runs: ten seconds in, over the next ten.
 double AllocationsPerFrame() {
   World w = RaceOnly();
@@ -300,11 +316,13 @@ int main(int argc, char** argv) {
   return mtb::bench::RunAndPrintRatios(argc, argv, [](const mtb::bench::RatioReporter&) {
     const double allocations = mtb::AllocationsPerFrame();
     const mtb::Paired paired = mtb::MeasurePaired();
+    const double perBike = mtb::PerBikeCost60Vs12();
     std::printf("paired rounds: a race second costs %.2f ms of wall time\n", paired.raceSeconds * 1000);
     return std::vector<mtb::bench::RatioLine>{
         {"race_times_faster_than_real_time_target_200", 1.0 / paired.raceSeconds},
         {"race_vs_bikes_and_physics_target_1.25", paired.ratio},
         {"allocations_per_frame", allocations},
+        {"per_bike_cost_60_vs_12", perBike},
     };
   });
 }
