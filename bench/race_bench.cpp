@@ -3,7 +3,8 @@
 // physics), against the bikes and physics alone: the same twelve bikes on the same course replaying
 // the inputs the race gave them, step by step, and kept on the race's line, with nothing else in
 // the scene. Prints how many times faster than real time the race runs and what the race logic
-// adds to the bikes.
+// adds to the bikes; the heap allocations of a steady race frame (a replacement operator new
+// counts them); and what a bike costs in a 60-bike race against the 12-bike one.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -319,8 +320,8 @@ int main(int argc, char** argv) {
     const double perBike = mtb::PerBikeCost60Vs12();
     std::printf("paired rounds: a race second costs %.2f ms of wall time\n", paired.raceSeconds * 1000);
     return std::vector<mtb::bench::RatioLine>{
-        {"race_times_faster_than_real_time_target_200", 1.0 / paired.raceSeconds},
-        {"race_vs_bikes_and_physics_target_1.25", paired.ratio},
+        {"race_times_faster_than_real_time", 1.0 / paired.raceSeconds},
+        {"race_vs_bikes_and_physics", paired.ratio},
         {"allocations_per_frame", allocations},
         {"per_bike_cost_60_vs_12", perBike},
     };
