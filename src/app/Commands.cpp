@@ -32,15 +32,15 @@ const std::vector<CommandSpec>& AllCommands() {
        {{"project-id", "N"}, {"signature", "S"}, {"platform", "P"}, {"brand", "B"}, {"category", "C"},
         {"http-timeout", "S"}, {"show", "KIND", true}, {"json", ""}},
        1, 1, RunPromo},
-      {"race", "--level NAME|N | --survival [--rider K] [--opponents N] [--countdown S] [--effort F] [--time-limit S] [--seed N] [--json]",
+      {"race", "--level NAME|N | --survival [--rider K] [--opponents N] [--countdown S] [--effort F] [--time-limit S] [--seed N] [--json] [--stats]",
        "race the player's bike on the autopilot against computer riders headless; print every bike's result and the "
        "race's outcome; exit 1 when the time limit (default 600 game seconds) ends it before every bike finished. "
        "A level number N, --survival or --rider K plays that level of the game through the kit (rider K chosen in "
        "player selection) and adds the rewards, the saved level and coins and the result panel; exit 1 when the "
        "time limit ends it before the result screen. --effort F is the autopilot's share of the full pedal (0 to 1, "
-       "default 1)",
+       "default 1). --stats adds the share of wall time per part of the game and the heap allocations per frame",
        {{"level", "NAME|N"}, {"survival", ""}, {"rider", "K"}, {"opponents", "N"}, {"countdown", "S"}, {"effort", "F"}, {"time-limit", "S"},
-        {"json", ""}},
+        {"json", ""}, {"stats", ""}},
        0, 0, RunRace},
       {"ride", "--course NAME [--seconds S] [--at T:FIELD=VALUE]... [--key T:KEY[:HOLD]]... [--sample DT] [--json]",
        "ride the player's bike on a course headless with timed controlHub fields and keys; print samples and a summary",
