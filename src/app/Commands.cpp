@@ -9,6 +9,7 @@
 #include "app/RideCommand.h"
 #include "app/SaveCommand.h"
 #include "app/ScriptCommand.h"
+#include "platform/storage/DataDirectoryLock.h"
 #include "platform/storage/PersistentData.h"
 
 namespace mtb::app {
@@ -98,6 +99,14 @@ int Main(int argc, char** argv) {
       return UsageFailure("missing argument", command);
     }
     if (args.common.dataDir) PersistentData::SetDirectory(*args.common.dataDir);
+    // Held until the command returns (or the process dies): a second game on the same data
+    // directory would overwrite this one's save with its own.
+    DataDirectoryLock lock;
+    std::string lockError;
+    if (!lock.Acquire(PersistentData::Location(), &lockError)) {
+      std::fprintf(stderr, "mtb: %s\n", lockError.c_str());
+      return 1;
+    }
     return command->run(args);
   } catch (const UsageError& e) {
     return UsageFailure(e.what(), command);

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Shared by test.sh and fuzz.sh: the sanitizer build in build-sanitize/ (AddressSanitizer and
+# UndefinedBehaviorSanitizer; with clang it also carries the libFuzzer targets) and the runs on it.
+# Sourced after common.sh.
+
+MTB_SANITIZE_DIR="${MTB_SANITIZE_DIR:-$MTB_ROOT/build-sanitize}"
+# A sanitizer report fails the program at once and names where; leaks are reported at exit.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$MTB_ROOT/scripts/lsan.supp:print_suppressions=0}"
+
+mtb_has_clang() { command -v clang++ >/dev/null 2>&1 && command -v clang >/dev/null 2>&1; }
+
+# mtb_sanitize_build [cmake --build arguments...]
+mtb_sanitize_build() {
+  local jobs
+  jobs="${MTB_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+  if [ ! -f "$MTB_SANITIZE_DIR/CMakeCache.txt" ]; then
+    local compilers=()
+    if mtb_has_clang; then compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++); fi
+    cmake -S "$MTB_ROOT" -B "$MTB_SANITIZE_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMTB_SANITIZE=ON \
+      -DMTB_BUILD_BENCHMARKS=OFF -DMTB_FUZZ_SECONDS="${MTB_FUZZ_SECONDS:-20}" "${compilers[@]}"
+  elif [ -n "${MTB_FUZZ_SECONDS:-}" ]; then
+    cmake "$MTB_SANITIZE_DIR" -DMTB_FUZZ_SECONDS="$MTB_FUZZ_SECONDS" >/dev/null
+  fi
+  cmake --build "$MTB_SANITIZE_DIR" --parallel "$jobs" "$@"
+}
+
+# Every fuzz target for MTB_FUZZ_SECONDS (default 20) each, when clang can build them.
+mtb_run_fuzz_targets() {
+  if ! mtb_has_clang; then
+    echo "fuzz: clang is not installed; the corpus replays ran, the fuzz targets are skipped" >&2
+    return 0
+  fi
+  mtb_sanitize_build --target fuzz_targets
+  (cd "$MTB_SANITIZE_DIR" && ctest --output-on-failure --parallel "${MTB_FUZZ_JOBS:-2}" -L '^fuzz$')
+}
+
+# The whole test suite built with the sanitizers, without the long soaks and the fuzz runs.
+mtb_run_sanitized_tests() {
+  mtb_sanitize_build
+  (cd "$MTB_SANITIZE_DIR" && ctest --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)" \
+     -LE '^(fuzz|slow)$' "$@")
+}
