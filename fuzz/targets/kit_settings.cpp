@@ -1,4 +1,6 @@
 // The kit settings asset (Resources/PellixInteractive/KivoKit/KivoSettings.json) as authored.
+#include <cmath>
+
 #include "FuzzSupport.h"
 #include "kit/KivoSettings.h"
 #include "platform/storage/Json.h"
@@ -13,5 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   const bool read = settings.ReadJson(*json, error);
   MTB_FUZZ_CHECK(read == error.empty());
+  if (read) MTB_FUZZ_CHECK(std::isfinite(settings.DefaultTimeScale) && std::isfinite(settings.PauseTimeScale));
   return 0;
 }

@@ -43,6 +43,12 @@ const nlohmann::json* JsonFields::Get(const char* key, bool required, const char
   return &object_[key];
 }
 
+bool JsonFields::IsFloat(const nlohmann::json& value) {
+  if (!value.is_number()) return false;
+  const double d = value.get<double>();
+  return std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
+}
+
 float JsonFields::Number(const char* key, std::optional<float> fallback, float min, float max) {
   const nlohmann::json* v = Get(key, !fallback, "a number");
   if (!v) return fallback.value_or(0.0f);
@@ -61,7 +67,10 @@ float JsonFields::Number(const char* key, std::optional<float> fallback, float m
 int JsonFields::Integer(const char* key, std::optional<int> fallback, int min, int max) {
   const nlohmann::json* v = Get(key, !fallback, "a whole number");
   if (!v) return fallback.value_or(0);
-  if (!v->is_number_integer() || v->get<long long>() < min || v->get<long long>() > max) {
+  // An unsigned value above the signed range would wrap to a negative one when read as signed.
+  const bool tooLarge = v->is_number_unsigned() &&
+                        v->get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+  if (!v->is_number_integer() || tooLarge || v->get<long long>() < min || v->get<long long>() > max) {
     Fail(key, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
     return fallback.value_or(0);
   }
@@ -95,7 +104,7 @@ std::vector<float> JsonFields::Numbers(const char* key, size_t minCount, size_t 
   std::vector<float> out;
   if (good)
     for (const auto& item : *v) {
-      if (!item.is_number() || !std::isfinite(item.get<double>())) {
+      if (!JsonFields::IsFloat(item)) {
         good = false;
         break;
       }

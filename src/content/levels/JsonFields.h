@@ -27,6 +27,8 @@ class JsonFields {
   // [x, y, z]; with allowXZ, [x, z] is accepted too and y is returned as NaN.
   Vector3 Vector(const char* key, std::optional<Vector3> fallback = std::nullopt, bool allowXZ = false);
   std::vector<float> Numbers(const char* key, size_t minCount, size_t maxCount);
+  // A number that a float holds without turning infinite.
+  static bool IsFloat(const nlohmann::json& value);
   // Nested object / array of objects, with their own field paths.
   std::optional<JsonFields> Object(const char* key, bool required);
   std::vector<JsonFields> Objects(const char* key, bool required, size_t minCount = 0);

@@ -105,7 +105,7 @@ std::optional<LevelFile> LevelFile::Parse(const nlohmann::json& json, const std:
       bool good = profile.is_array();
       if (good)
         for (const auto& point : profile) {
-          if (!point.is_array() || point.size() != 2 || !point[0].is_number() || !point[1].is_number()) {
+          if (!point.is_array() || point.size() != 2 || !JsonFields::IsFloat(point[0]) || !JsonFields::IsFloat(point[1])) {
             good = false;
             break;
           }
