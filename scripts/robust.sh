@@ -33,7 +33,13 @@ mtb_run_fuzz_targets() {
     return 0
   fi
   mtb_sanitize_build --target fuzz_targets
-  (cd "$MTB_SANITIZE_DIR" && ctest --output-on-failure --parallel "${MTB_FUZZ_JOBS:-2}" -L '^fuzz$')
+  local log="$MTB_SANITIZE_DIR/Testing/Temporary/LastFuzzRun.log" status=0
+  mkdir -p "$(dirname "$log")"
+  (cd "$MTB_SANITIZE_DIR" && ctest --quiet --output-log "$log" --parallel "${MTB_FUZZ_JOBS:-2}" -L '^fuzz$') || status=$?
+  grep -E '^[[:space:]]+[0-9]+ - fuzz\..*\(Failed|Timeout\)' "$log" | sed -E 's/^[[:space:]]+[0-9]+ - /FAILED /' || true
+  echo "fuzz: $(grep -E 'tests passed' "$log" | tail -n 1 || echo "no summary (status $status)"); crashes in" \
+       "$MTB_SANITIZE_DIR/fuzz-work/*/artifacts, full output: $log"
+  return "$status"
 }
 
 # The whole test suite built with the sanitizers, without the long soaks and the fuzz runs.
