@@ -11,19 +11,28 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$MTB_ROOT/scripts/lsan.supp:pr
 
 mtb_has_clang() { command -v clang++ >/dev/null 2>&1 && command -v clang >/dev/null 2>&1; }
 
-# mtb_sanitize_build [cmake --build arguments...]
+# mtb_sanitize_build [cmake --build arguments...]: like mtb_build, the output shows (on stderr)
+# only when something was rebuilt or the build failed.
 mtb_sanitize_build() {
-  local jobs
+  local jobs log status=0
   jobs="${MTB_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+  log="$(mktemp)"
   if [ ! -f "$MTB_SANITIZE_DIR/CMakeCache.txt" ]; then
     local compilers=()
     if mtb_has_clang; then compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++); fi
     cmake -S "$MTB_ROOT" -B "$MTB_SANITIZE_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMTB_SANITIZE=ON \
-      -DMTB_BUILD_BENCHMARKS=OFF -DMTB_FUZZ_SECONDS="${MTB_FUZZ_SECONDS:-20}" "${compilers[@]}"
+      -DMTB_BUILD_BENCHMARKS=OFF -DMTB_FUZZ_SECONDS="${MTB_FUZZ_SECONDS:-20}" "${compilers[@]}" >"$log" 2>&1 || status=$?
   elif [ -n "${MTB_FUZZ_SECONDS:-}" ]; then
-    cmake "$MTB_SANITIZE_DIR" -DMTB_FUZZ_SECONDS="$MTB_FUZZ_SECONDS" >/dev/null
+    cmake "$MTB_SANITIZE_DIR" -DMTB_FUZZ_SECONDS="$MTB_FUZZ_SECONDS" >"$log" 2>&1 || status=$?
   fi
-  cmake --build "$MTB_SANITIZE_DIR" --parallel "$jobs" "$@"
+  if [ "$status" -eq 0 ]; then
+    cmake --build "$MTB_SANITIZE_DIR" --parallel "$jobs" "$@" >>"$log" 2>&1 || status=$?
+  fi
+  if [ "$status" -ne 0 ] || grep -qE '(Building|Linking) |Configuring done' "$log"; then
+    cat "$log" >&2
+  fi
+  rm -f "$log"
+  return "$status"
 }
 
 # Every fuzz target for MTB_FUZZ_SECONDS (default 20) each, when clang can build them.
@@ -42,9 +51,17 @@ mtb_run_fuzz_targets() {
   return "$status"
 }
 
-# The whole test suite built with the sanitizers, without the long soaks and the fuzz runs.
+# The whole test suite built with the sanitizers, without the long soaks and the fuzz runs. Prints
+# one line per failing test and a summary, as the normal run does.
 mtb_run_sanitized_tests() {
   mtb_sanitize_build
-  (cd "$MTB_SANITIZE_DIR" && ctest --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)" \
-     -LE '^(fuzz|slow)$' "$@")
+  local log="$MTB_SANITIZE_DIR/Testing/Temporary/LastSanitizeRun.log" status=0
+  mkdir -p "$(dirname "$log")"
+  (cd "$MTB_SANITIZE_DIR" && ctest --quiet --output-log "$log" --parallel "${MTB_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
+     -LE '^(fuzz|slow)$' "$@") || status=$?
+  awk '/^The following tests FAILED:/ { failed = 1; next }
+       failed && /^[[:space:]]+[0-9]+ - / { sub(/^[[:space:]]+[0-9]+ - /, ""); print "FAILED " $0; next }
+       failed { failed = 0 }' "$log"
+  echo "sanitize: $(grep -E 'tests passed|No tests were found' "$log" | tail -n 1 || echo "no summary (status $status)"); full output: $log"
+  return "$status"
 }

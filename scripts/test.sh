@@ -19,7 +19,7 @@ mtb_install_packages
 # --- Sanitizer run -----------------------------------------------------------------------------
 if [ "$sanitize" -eq 1 ]; then
   mtb_run_sanitized_tests "${ctest_args[@]}"
-  exit 0
+  exit $?
 fi
 
 mtb_build

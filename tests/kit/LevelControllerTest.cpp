@@ -98,13 +98,14 @@ TEST_F(LevelControllerTest, TheRiderAndLevelComeFromWhereTheGameplaySceneWasEnte
     std::vector<Ref<GameObject>> roots;
     for (const auto& b : built) roots.emplace_back(b.root);
     const Ref<GameObject> spawnHolder(level.spawnHolder);
+    const Vector3 spawn = level.spawn->position();  // the spawn point goes with its holder
     Frames(1);
     for (size_t i = 0; i < built.size(); ++i) {
       const bool played = static_cast<int>(i) + 1 == c.expectedLevel;
       EXPECT_EQ(roots[i] != nullptr, played) << "level " << i + 1;
     }
     EXPECT_FALSE(spawnHolder);
-    EXPECT_EQ(level.item->transform()->position(), level.spawn->position() + Vector3(0, 0, 10));
+    EXPECT_EQ(level.item->transform()->position(), spawn + Vector3(0, 0, 10));
     EXPECT_TRUE(level.root->activeInHierarchy());
   }
 }
