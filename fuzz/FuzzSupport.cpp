@@ -26,6 +26,9 @@ const std::filesystem::path& Prepare() {
     });
     return dir;
   }();
+  // Lines kept from the last input would look like a leak to libFuzzer, which then checks every
+  // input for leaks at a hundredth of the speed.
+  Log::Clear();
   return directory;
 }
 

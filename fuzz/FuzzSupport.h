@@ -13,7 +13,8 @@
 namespace mtb::fuzz {
 
 // Log echo off, assets from the source tree, and a persistent data directory of its own (on
-// /dev/shm where there is one, since the save targets write a file per input). Idempotent.
+// /dev/shm where there is one, since the save targets write a file per input), set up on the first
+// call; every call empties the in-memory log.
 const std::filesystem::path& Prepare();
 
 inline std::string_view Text(const uint8_t* data, size_t size) {
