@@ -4,7 +4,6 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Resources.h"
 
 namespace mtb {
@@ -28,41 +27,15 @@ AudioClip* RaceTune() {
                               138.0f, 4);
 }
 
-// The mixer and clips are made once per run and shared by every copy of the template: each scene
-// that builds the template makes a copy, which destroys itself next to the surviving controller,
-// and fresh clips for every copy (the music loops are megabytes each) would pile up for the rest
-// of the run.
-struct SoundAssets final : EngineSystem {
-  AudioMixer* mixer = nullptr;
-  AudioClip *splash = nullptr, *menus = nullptr, *gamePlay = nullptr, *levelComplete = nullptr,
-            *levelFailed = nullptr, *countDown = nullptr, *buttonPress = nullptr, *purchase = nullptr,
-            *skid = nullptr, *checkpoint = nullptr;
-};
-
-const SoundAssets& Assets() {
-  SoundAssets& a = Engine::Current().System<SoundAssets>();
-  if (a.mixer) return a;
-  a.mixer = AudioMixer::CreateDefault();
-  a.splash = ClipSynth::Chirp("Splash", 330.0f, 990.0f, 1.2f, 0.5f);
-  a.menus = MenuTune();
-  a.gamePlay = RaceTune();
-  a.levelComplete = ClipSynth::Chirp("Level Complete", 440.0f, 1760.0f, 1.0f, 0.6f);
-  a.levelFailed = ClipSynth::Chirp("Level Failed", 440.0f, 110.0f, 1.0f, 0.6f);
-  a.countDown = ClipSynth::Tone("Count Down", 880.0f, 0.15f, 0.5f);
-  a.buttonPress = ClipSynth::Tone("Button Press", 660.0f, 0.08f, 0.4f);
-  a.purchase = ClipSynth::Chirp("Item Purchased", 660.0f, 1320.0f, 0.35f, 0.5f);
-  a.skid = ClipSynth::NoiseBurst("Skid", 0.45f, 0.4f, 7);
-  a.checkpoint = ClipSynth::Tone("Checkpoint", 1318.5f, 0.2f, 0.5f);
-  return a;
-}
-
 }  // namespace
 
 GameObject* KitSoundController::Build() {
-  const SoundAssets& assets = Assets();
   GameObject* root = GameObject::Create("Kivo_SFXController");
   auto* controller = root->AddComponent<Kivo_SFXController>();
-  AudioMixer* mixer = assets.mixer;
+  // Every scene carries the template but only the run's first copy stays (a later one destroys
+  // itself when it wakes): while one lives, a copy skips synthesising the music and effects.
+  if (Kivo_SFXController::Instance()) return root;
+  AudioMixer* mixer = AudioMixer::CreateDefault();
 
   auto* music = root->AddComponent<AudioSource>();
   music->loop = true;
@@ -77,16 +50,16 @@ GameObject* KitSoundController::Build() {
   controller->SoundMixer = mixer;
   controller->MenusMusicVolume = kMenusMusicVolume;
   controller->GamePlayVolume = kGamePlayVolume;
-  controller->SplashScreen = assets.splash;
-  controller->MenusMusic = assets.menus;
-  controller->GamePlayMusic = assets.gamePlay;
-  controller->LevelComplete = assets.levelComplete;
-  controller->LevelFailed = assets.levelFailed;
-  controller->CountDown = assets.countDown;
-  controller->ButtonPress = assets.buttonPress;
-  controller->VirtualItemPurchase = assets.purchase;
-  controller->Skid = assets.skid;
-  controller->Checkpoint = assets.checkpoint;
+  controller->SplashScreen = ClipSynth::Chirp("Splash", 330.0f, 990.0f, 1.2f, 0.5f);
+  controller->MenusMusic = MenuTune();
+  controller->GamePlayMusic = RaceTune();
+  controller->LevelComplete = ClipSynth::Chirp("Level Complete", 440.0f, 1760.0f, 1.0f, 0.6f);
+  controller->LevelFailed = ClipSynth::Chirp("Level Failed", 440.0f, 110.0f, 1.0f, 0.6f);
+  controller->CountDown = ClipSynth::Tone("Count Down", 880.0f, 0.15f, 0.5f);
+  controller->ButtonPress = ClipSynth::Tone("Button Press", 660.0f, 0.08f, 0.4f);
+  controller->VirtualItemPurchase = ClipSynth::Chirp("Item Purchased", 660.0f, 1320.0f, 0.35f, 0.5f);
+  controller->Skid = ClipSynth::NoiseBurst("Skid", 0.45f, 0.4f, 7);
+  controller->Checkpoint = ClipSynth::Tone("Checkpoint", 1318.5f, 0.2f, 0.5f);
   return root;
 }
 

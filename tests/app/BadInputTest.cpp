@@ -144,7 +144,8 @@ TEST_F(BadInputTest, MissingDirectoriesAndUnusualNamesWork) {
     ASSERT_EQ(race.exitCode, 0) << race.err;
     const test::ProcessResult show = Run({"save", "show", "--json", "--data-dir", dir.string()});
     ASSERT_EQ(show.exitCode, 0) << show.err;
-    EXPECT_NE(show.out.find("\"Coins\": 975"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("\"status\": \"loaded\""), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("\"Level\": 2"), std::string::npos) << "the win was kept there: " << show.out;
     EXPECT_TRUE(std::filesystem::exists(dir / "SavedGame.json"));
   }
 }

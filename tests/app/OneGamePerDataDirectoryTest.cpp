@@ -16,8 +16,6 @@
 namespace mtb {
 namespace {
 
-constexpr int kCoinsOfALevelOneWin = 975;
-
 int SavedCoins(const test::TempDir& dir) {
   const test::ProcessResult show = test::MtbProcess::Run({"save", "show", "--json", "--data-dir", dir.path().string()});
   EXPECT_EQ(show.exitCode, 0) << show.err;
@@ -25,8 +23,20 @@ int SavedCoins(const test::TempDir& dir) {
   return json.is_object() && json.contains("Coins") ? json["Coins"].get<int>() : -1;
 }
 
+// What one won race of level 1 pays on a fresh save, measured on a directory of its own.
+int CoinsOfALevelOneWin() {
+  static const int coins = [] {
+    test::TempDir dir;
+    const test::ProcessResult race = test::MtbProcess::Run({"race", "--level", "1", "--data-dir", dir.path().string()});
+    EXPECT_EQ(race.exitCode, 0) << race.err;
+    return SavedCoins(dir);
+  }();
+  return coins;
+}
+
 TEST(OneGamePerDataDirectoryTest, ASecondGameOnTheSameDirectorySaysSoAndLeavesTheSaveAlone) {
   test::TempDir dir;
+  ASSERT_GT(CoinsOfALevelOneWin(), 0);
   ASSERT_EQ(test::MtbProcess::Run({"race", "--level", "1", "--data-dir", dir.path().string()}).exitCode, 0);
   {
     DataDirectoryLock running;
@@ -37,10 +47,12 @@ TEST(OneGamePerDataDirectoryTest, ASecondGameOnTheSameDirectorySaysSoAndLeavesTh
                               " (process " + std::to_string(::getpid()) + ")\n");
     EXPECT_TRUE(second.out.empty()) << second.out;
   }
-  EXPECT_EQ(SavedCoins(dir), kCoinsOfALevelOneWin) << "the refused game wrote nothing";
+  EXPECT_EQ(SavedCoins(dir), CoinsOfALevelOneWin()) << "the refused game wrote nothing";
 }
 
 TEST(OneGamePerDataDirectoryTest, TenGamesStartedAtOnceLoseNoWin) {
+  const int coinsOfAWin = CoinsOfALevelOneWin();
+  ASSERT_GT(coinsOfAWin, 0);
   test::TempDir dir;
   std::vector<std::unique_ptr<test::MtbProcess>> games;
   for (int i = 0; i < 10; ++i)
@@ -60,7 +72,7 @@ TEST(OneGamePerDataDirectoryTest, TenGamesStartedAtOnceLoseNoWin) {
   }
   EXPECT_GE(wins, 1);
   // Games that did not overlap ran one after the other and each kept its win; none was undone.
-  EXPECT_EQ(SavedCoins(dir), wins * kCoinsOfALevelOneWin) << wins << " games ran, " << refused << " were refused";
+  EXPECT_EQ(SavedCoins(dir), wins * coinsOfAWin) << wins << " games ran, " << refused << " were refused";
 }
 
 }  // namespace

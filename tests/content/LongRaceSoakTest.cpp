@@ -64,7 +64,7 @@ TEST_F(LongRaceSoakTest, FortyEightBikesRideAnHourOfGameTimeOnTheGroundInBounded
   std::string error;
   auto race = BuildRace(levelName, options, error);
   ASSERT_TRUE(race) << error;
-  GameManager::Instance().CurrentLevel = race->settings.level;
+  if (race->settings.level) GameManager::Instance().CurrentLevel = *race->settings.level;
   DriveByAutopilot(*race);
 
   std::vector<BuiltBike> bikes = race->opponents;

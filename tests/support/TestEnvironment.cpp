@@ -1,6 +1,7 @@
-// Every test program runs with the source tree's assets, without a sound device and on a data
-// directory of its own, whatever the shell that started it has set: a test must never touch the
-// player's real save, nor meet another test program's game lock.
+// Every test program runs with the source tree's assets, without a sound device, with the outside
+// services' addresses on a closed loopback port and on a data directory of its own, whatever the
+// shell that started it has set: a test must never touch the player's real save, nor meet another
+// test program's game lock.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,6 +25,8 @@ const bool g_environment = [] {
   });
 #ifdef MTB_DEFAULT_ASSETS_DIR
   ::setenv("MTB_ASSETS_DIR", MTB_DEFAULT_ASSETS_DIR, 0);
+  // Outside services point at a closed loopback port: tests reach only servers they start.
+  ::setenv("MTB_CONFIG", MTB_DEFAULT_ASSETS_DIR "/../tests/support/offline-config.json", 0);
 #endif
   return true;
 }();
