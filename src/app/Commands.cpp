@@ -15,6 +15,7 @@
 #include "app/ScriptCommand.h"
 #include "platform/config/Config.h"
 #include "platform/core/Log.h"
+#include "platform/storage/DataDirectoryLock.h"
 #include "platform/storage/PersistentData.h"
 
 namespace mtb::app {
@@ -139,6 +140,15 @@ int Main(int argc, char** argv) {
     // whatever the command, so a run that went wrong never looks clean.
     Log::SetEcho(true);
     Log::SetEchoLevel(args.common.verbose ? LogLevel::Info : LogLevel::Warning);
+    // Held until the command returns (or the process dies): a second game on the same data
+    // directory would overwrite this one's save with its own. Taken before anything reads the
+    // directory, so one that cannot be used is reported once, in one line.
+    DataDirectoryLock lock;
+    std::string lockError;
+    if (!lock.Acquire(PersistentData::Location(), &lockError)) {
+      std::fprintf(stderr, "mtb: %s\n", lockError.c_str());
+      return 1;
+    }
     Config::SetCommandLine(args.common.config);
     if (std::string error; !Config::Load(&error)) return UsageFailure(error, command);
     return command->run(args);
