@@ -16,6 +16,7 @@
 #include "app/ScriptCommand.h"
 #include "platform/config/Config.h"
 #include "platform/core/Log.h"
+#include "platform/storage/DataDirectoryLock.h"
 #include "platform/storage/PersistentData.h"
 
 namespace mtb::app {
@@ -33,17 +34,17 @@ const std::vector<CommandSpec>& AllCommands() {
        {{"project-id", "N"}, {"signature", "S"}, {"platform", "P"}, {"brand", "B"}, {"category", "C"},
         {"http-timeout", "S"}, {"show", "KIND", true}, {"json", ""}},
        1, 1, RunPromo},
-      {"race", "--level NAME|N | --survival [--rider K] [--opponents N] [--countdown S] [--effort F] [--time-limit S] [--seed N] [--ghost] [--json]",
+      {"race", "--level NAME|N | --survival [--rider K] [--opponents N] [--countdown S] [--effort F] [--time-limit S] [--seed N] [--ghost] [--json] [--stats]",
        "race the player's bike on the autopilot against computer riders headless; print every bike's result and the "
        "race's outcome; exit 1 when the time limit (default 600 game seconds) ends it before every bike finished. "
        "A level number N, --survival or --rider K plays that level of the game through the kit (rider K chosen in "
        "player selection) and adds the rewards, the saved level and coins and the result panel; exit 1 when the "
        "time limit ends it before the result screen. --effort F is the autopilot's share of the full pedal (0 to 1, "
-       "default 1). Every race is recorded to the data directory's replays/ (the newest 20 kept) and the best "
-       "finished run of each level kept as its ghost; --ghost races against it and reports the time gap at every "
-       "checkpoint",
+       "default 1). --stats adds the share of wall time per part of the game and the heap allocations per frame. "
+       "Every race is recorded to the data directory's replays/ (the newest 20 kept) and the best finished run of "
+       "each level kept as its ghost; --ghost races against it and reports the time gap at every checkpoint",
        {{"level", "NAME|N"}, {"survival", ""}, {"rider", "K"}, {"opponents", "N"}, {"countdown", "S"}, {"effort", "F"}, {"time-limit", "S"},
-        {"json", ""}, {"ghost", ""}},
+        {"json", ""}, {"ghost", ""}, {"stats", ""}},
        0, 0, RunRace},
       {"replay", "FILE [--verify] [--json]",
        "run a recorded race again headless and print its result as mtb race did; --verify checks every pose check "
@@ -146,6 +147,15 @@ int Main(int argc, char** argv) {
     // whatever the command, so a run that went wrong never looks clean.
     Log::SetEcho(true);
     Log::SetEchoLevel(args.common.verbose ? LogLevel::Info : LogLevel::Warning);
+    // Held until the command returns (or the process dies): a second game on the same data
+    // directory would overwrite this one's save with its own. Taken before anything reads the
+    // directory, so one that cannot be used is reported once, in one line.
+    DataDirectoryLock lock;
+    std::string lockError;
+    if (!lock.Acquire(PersistentData::Location(), &lockError)) {
+      std::fprintf(stderr, "mtb: %s\n", lockError.c_str());
+      return 1;
+    }
     Config::SetCommandLine(args.common.config);
     if (std::string error; !Config::Load(&error)) return UsageFailure(error, command);
     return command->run(args);

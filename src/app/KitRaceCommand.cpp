@@ -3,6 +3,7 @@
 #include "app/RaceReport.h"
 #include "app/ReplayRecording.h"
 #include "content/replay/ReplayStore.h"
+#include "app/RaceStats.h"
 
 #include <cmath>
 #include <cstdio>
@@ -253,7 +254,7 @@ KitOutcome Play(const KitRequest& request, const std::function<void(BuiltRace&)>
   return outcome;
 }
 
-void Print(const KitOutcome& outcome, bool json, const RaceRecording* recording = nullptr) {
+void Print(const KitOutcome& outcome, bool json, bool stats, const RaceRecording* recording = nullptr) {
   if (json) {
     nlohmann::ordered_json out = RaceResultJson(outcome.race);
     nlohmann::ordered_json rewards = nlohmann::ordered_json::array();
@@ -262,6 +263,7 @@ void Print(const KitOutcome& outcome, bool json, const RaceRecording* recording 
                   {"savedLevel", outcome.savedLevel}, {"savedCoins", outcome.savedCoins}, {"panel", outcome.panel},
                   {"gameState", outcome.gameState}};
     if (recording && recording->withGhost()) out["ghost"] = recording->GapsJson();
+    if (stats) out["stats"] = RaceStatsJson();
     std::printf("%s\n", out.dump(2).c_str());
     return;
   }
@@ -275,6 +277,7 @@ void Print(const KitOutcome& outcome, bool json, const RaceRecording* recording 
               outcome.savedLevel, outcome.savedCoins, outcome.panel.c_str(), outcome.gameState.c_str());
   if (recording) recording->PrintSummary();
   if (!outcome.ended) std::printf("time limit reached before the level ended\n");
+  if (stats) PrintRaceStats();
 }
 
 std::string RecordingName(const KitRequest& request) { return KitRecordingName(request.survival, request.level); }
@@ -335,13 +338,14 @@ int RunKitRace(const CommandArgs& args) {
   RaceRecording recording(KitHeader(request, args.common.seed), RecordingName(request), args.Has("ghost"),
                           /*keepGhost=*/false);
   HeadlessGame game(args.common);
+  const RaceStatsRun statsRun(args.Has("stats"));
   try {
     const KitOutcome outcome = Play(request, [&](BuiltRace& race) {
       DriveByAutopilot(race, request.effort);
       recording.Attach(race);
     });
     recording.Keep();
-    Print(outcome, args.Has("json"), &recording);
+    Print(outcome, args.Has("json"), args.Has("stats"), &recording);
     if (Kivo_SaveSystem::FailedSaves() > 0) {
       std::fprintf(stderr, "mtb race: the progress was not saved: %s\n", Kivo_SaveSystem::LastSaveFailure().c_str());
       return 1;
@@ -387,7 +391,7 @@ int ReplayKitRace(const CommandArgs& args, const Replay& replay) {
       Time::SetFixedDeltaTime(replay.fixedSeconds);
       tape = RaceTape::Play(race, replay);
     });
-    Print(outcome, args.Has("json"));
+    Print(outcome, args.Has("json"), /*stats=*/false);
     return ReportVerification(replay, tape ? tape->mismatch() : std::nullopt, tape ? tape->steps() : 0,
                               args.Has("verify"), args.Has("json"));
   } catch (const std::runtime_error& e) {

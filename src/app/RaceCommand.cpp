@@ -9,6 +9,7 @@
 #include "app/RaceReport.h"
 #include "app/ReplayRecording.h"
 #include "content/replay/ReplayRun.h"
+#include "app/RaceStats.h"
 #include "content/levels/LevelFile.h"
 #include "content/race/RaceRun.h"
 #include "content/race/RaceSettings.h"
@@ -39,6 +40,8 @@ int RunRace(const CommandArgs& args) {
   HeadlessGame game(args.common);
   RaceRecording recording(ReplayHeader(request, args.common.seed), request.level, args.Has("ghost"));
   request.onBuilt = [&](BuiltRace& race) { recording.Attach(race); };
+  const RaceStatsRun statsRun(args.Has("stats"));
+  const bool stats = statsRun.on();
   std::string error;
   const auto result = RunRace(request, error);
   if (!result) {
@@ -49,11 +52,13 @@ int RunRace(const CommandArgs& args) {
   if (args.Has("json")) {
     nlohmann::ordered_json out = RaceResultJson(*result);
     if (recording.withGhost()) out["ghost"] = recording.GapsJson();
+    if (stats) out["stats"] = RaceStatsJson();
     std::printf("%s\n", out.dump(2).c_str());
   } else {
     PrintRaceTable(*result);
     recording.PrintSummary();
     if (!result->allFinished) std::printf("time limit reached before every bike finished\n");
+    if (stats) PrintRaceStats();
   }
   return result->allFinished ? 0 : 1;
 }

@@ -142,7 +142,10 @@ TEST_F(KitRaceCommandTest, ARunThatCouldNotPlayOrSaveAsAskedExitsOneWithTheReaso
     ASSERT_TRUE(FileIO::WriteAtomically(file, "x"));
     const test::CommandResult run = test::RunMtb({"race", "--level", "1", "--data-dir", file.string()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("mtb race: the progress was not saved: cannot create"), std::string::npos) << run.err;
+    // Refused at start-up, before a race that could never be kept is played.
+    EXPECT_NE(run.err.find("mtb: cannot use the data directory " + file.string() + ": it is not a directory"),
+              std::string::npos)
+        << run.err;
   }
   {
     SCOPED_TRACE("the save file cannot be read");

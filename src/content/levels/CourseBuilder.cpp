@@ -1,5 +1,6 @@
 #include "content/levels/CourseBuilder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/bike/Shapes.h"
@@ -79,11 +80,44 @@ void BuildScenery(const std::vector<SceneryItem>& items, Transform* parent) {
   }
 }
 
+// Invisible walls just outside the ground's four edges. A rider who strays far from the course (a
+// computer rider circling a waypoint it missed, a player riding off) meets a wall, and crashes or
+// is turned back by it, instead of riding off the edge of the world and falling for ever.
+void BuildBoundary(const TerrainSettings& t, Transform* ground) {
+  constexpr float kThickness = 1;  // metres
+  constexpr float kAbove = 3;      // metres above the highest ground
+  float low = t.HeightAt(t.centre.x, t.centre.y), high = low;
+  const int samples = 64;
+  for (int i = 0; i <= samples; ++i)
+    for (int j = 0; j <= samples; ++j) {
+      const float h = t.HeightAt(t.centre.x + t.size.x * (static_cast<float>(i) / samples - 0.5f),
+                                 t.centre.y + t.size.y * (static_cast<float>(j) / samples - 0.5f));
+      low = std::min(low, h);
+      high = std::max(high, h);
+    }
+  const float bottom = low - 1, top = high + kAbove;
+  const float midY = (bottom + top) / 2, height = top - bottom;
+  GameObject* boundary = GameObject::Create("Boundary", ground);
+  struct Wall {
+    Vector3 centre, size;
+  };
+  const float halfX = t.size.x / 2 + kThickness / 2, halfZ = t.size.y / 2 + kThickness / 2;
+  for (const Wall& w : {Wall{{t.centre.x - halfX, midY, t.centre.y}, {kThickness, height, t.size.y + 2 * kThickness}},
+                        Wall{{t.centre.x + halfX, midY, t.centre.y}, {kThickness, height, t.size.y + 2 * kThickness}},
+                        Wall{{t.centre.x, midY, t.centre.y - halfZ}, {t.size.x, height, kThickness}},
+                        Wall{{t.centre.x, midY, t.centre.y + halfZ}, {t.size.x, height, kThickness}}}) {
+    GameObject* wall = GameObject::Create("Wall", boundary->transform());
+    wall->transform()->SetPosition(w.centre);
+    wall->AddComponent<BoxCollider>()->SetSize(w.size);
+  }
+}
+
 }  // namespace
 
 BuiltCourse BuildCourse(const LevelFile& level) {
   BuiltCourse course;
   course.ground = BuildGround(level.terrain);
+  BuildBoundary(level.terrain, course.ground->transform());
 
   for (const PropSettings& p : level.props) {
     GameObject* prop = GameObject::Create(p.name);
