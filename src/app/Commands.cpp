@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/DemoCommand.h"
+#include "app/PlayCommand.h"
 #include "app/RaceCommand.h"
 #include "app/RideCommand.h"
 #include "app/SaveCommand.h"
@@ -18,6 +19,15 @@ const std::vector<CommandSpec>& AllCommands() {
       {"demo", "[--seconds S]",
        "run a small headless scene of moving, scheduling objects and report frames, fixed steps and wall time",
        {{"seconds", "S"}}, 0, 0, RunDemo},
+      {"play", "[--scene NAME | --level N] [--windowed WxH | --fullscreen] [--touch] [--screenshot FILE [--after S]] "
+               "[--script FILE]",
+       "play the game in a window (the default command): from the splash screen, a scene or a level; --touch shows the "
+       "on-screen driving buttons; --screenshot saves the window as a PNG after S seconds of the game's clock "
+       "(default 3) and exits; --script runs a scene script in the window (its screenshot FILE command saves one). "
+       "Exit 2 when no window can open (no display)",
+       {{"scene", "NAME"}, {"level", "N"}, {"windowed", "WxH"}, {"fullscreen", ""}, {"touch", ""}, {"screenshot", "FILE"},
+        {"after", "S"}, {"script", "FILE"}},
+       0, 0, RunPlay},
       {"race", "--level NAME|N | --survival [--rider K] [--opponents N] [--countdown S] [--time-limit S] [--seed N] [--json]",
        "race the player's bike on the autopilot against computer riders headless; print every bike's result and the "
        "race's outcome; exit 1 when the time limit (default 600 game seconds) ends it before every bike finished. "
@@ -71,10 +81,8 @@ int UsageFailure(const std::string& message, const CommandSpec* command) {
 
 int Main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  if (words.empty()) {
-    PrintUsage(stdout);
-    return 0;
-  }
+  // Without a command, or with only options, the game opens in its window.
+  if (words.empty() || (words[0].rfind("--", 0) == 0 && words[0] != "--help")) words.insert(words.begin(), "play");
   if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
     PrintUsage(stdout);
     return 0;

@@ -184,6 +184,10 @@ std::optional<std::string> ScriptRunner::ParseLine(std::string_view line, int li
   } else if (name == "dump") {
     if (args != 0) return usage("dump");
     command.op = Op::Dump;
+  } else if (name == "screenshot") {
+    if (args != 1) return usage("screenshot FILE");
+    command.op = Op::Screenshot;
+    command.path = words[1].text;
   } else {
     return "unknown command '" + name + "'";
   }
@@ -194,6 +198,7 @@ std::optional<std::string> ScriptRunner::ParseLine(std::string_view line, int li
 void ScriptRunner::Frame() {
   Engine::Current().Frame(frameSeconds_);
   ++framesRun_;
+  if (afterFrame) afterFrame();
 }
 
 ScriptRunner::ExitCode ScriptRunner::Run() {
@@ -290,6 +295,12 @@ std::string ScriptRunner::RunCommand(const Command& c) {
       if (!control) return "expect-interactable: '" + c.path + "' has no control";
       if (control->IsInteractable() != c.flag)
         return "expect-interactable " + c.path + ": expected " + Bool(c.flag) + " but it is " + Bool(control->IsInteractable());
+      return {};
+    }
+    case Op::Screenshot: {
+      if (!screenshot) return "screenshot: there is no window (run the script with mtb play --script)";
+      std::string error;
+      if (!screenshot(c.path, error)) return "screenshot: " + error;
       return {};
     }
     case Op::ExpectLog:

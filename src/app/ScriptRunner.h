@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,6 +29,7 @@ namespace mtb::app {
 //   expect-log TEXT            a log line containing TEXT appeared since the script started
 //   print PATH                 the object as JSON on standard output
 //   dump                       the scene tree as JSON on standard output
+//   screenshot FILE            save the window as a PNG (mtb play --script only)
 //
 // PATH is an object name or a slash path from a root ("Canvas/Menu/Play"). Words are separated
 // by spaces; a word in double quotes may hold spaces (\" and \\ inside). TEXT, TITLE and CAPTION are the
@@ -48,11 +50,16 @@ class ScriptRunner {
   // Parse and Run.
   ExitCode Execute(std::string_view text);
 
+  // Run after every frame the script runs (a window shows it); and what saves a screenshot
+  // (empty when there is no window: the command then fails).
+  std::function<void()> afterFrame;
+  std::function<bool(const std::string& file, std::string& error)> screenshot;
+
   int framesRun() const { return framesRun_; }
   size_t commandCount() const { return commands_.size(); }
 
  private:
-  enum class Op { Scene, Wait, Frames, Click, Key, Answer, ExpectDialogue, ExpectText, ExpectActive, ExpectInteractable, ExpectLog, Print, Dump };
+  enum class Op { Scene, Wait, Frames, Click, Key, Answer, ExpectDialogue, ExpectText, ExpectActive, ExpectInteractable, ExpectLog, Print, Dump, Screenshot };
   struct Command {
     Op op;
     int line;

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/render/gl/GlWindow.h"
+
+namespace mtb::app {
+
+struct DesktopOptions {
+  WindowSettings window;
+  std::string scene;          // empty: the splash screen when there is one, else the gameplay scene
+  std::optional<int> level;   // play this level of the game at once
+  bool touch = false;         // show the on-screen driving buttons, as on a phone
+  std::optional<std::filesystem::path> screenshot;
+  double screenshotAfter = 3;  // seconds of the game's clock before the screenshot
+  std::optional<std::filesystem::path> script;  // run this scene script in the window
+  uint32_t seed = 1;
+};
+
+// The game in a desktop window: the engine with the desktop backends (GL renderer, SDL input
+// with game controllers, SDL sound, native dialogues drawn by our UI), run frame by frame at the
+// display's pace until the player closes the window.
+//
+// Exit status: 0 after a normal close (or a saved screenshot, or a script that passed); 1 when a
+// screenshot could not be saved or the script failed; 2 when no window opens (no display, no
+// OpenGL 3.3 or ES 3.0) or the options name something that does not exist.
+int RunDesktopGame(const DesktopOptions& options);
+
+}  // namespace mtb::app
