@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/bike/Shapes.h"
+#include "content/visuals/CourseVisuals.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/TerrainCollider.h"
@@ -44,6 +45,7 @@ GameObject* BuildGround(const TerrainSettings& t) {
 BuiltCourse BuildCourse(const LevelFile& level) {
   BuiltCourse course;
   course.ground = BuildGround(level.terrain);
+  CourseVisuals::Add(course.ground, level);
 
   for (const PropSettings& p : level.props) {
     GameObject* prop = GameObject::Create(p.name);

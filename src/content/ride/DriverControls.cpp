@@ -1,10 +1,13 @@
 #include "content/ride/DriverControls.h"
 
+#include "bike/GamepadControls.h"
 #include "bike/MobileInputController.h"
 #include "bike/TouchController.h"
 #include "bike/controlHub.h"
 #include "bike/keyboardControls.h"
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -54,7 +57,10 @@ BuiltControls BuildDriverControls(controlHub* hub) {
   touch->timeText = clockText;
   auto* keyboard = controls->AddComponent<keyboardControls>();
   keyboard->outsideControls = hub;
-  return {touch, keyboard};
+  auto* gamepad = controls->AddComponent<GamepadControls>();
+  gamepad->outsideControls = hub;
+  if (RenderSystem::IsDrawing() && !Application::isMobilePlatform()) canvasObject->SetActive(false);
+  return {touch, keyboard, gamepad};
 }
 
 }  // namespace mtb
