@@ -12,10 +12,8 @@
 #include "kit/GameManager.h"
 #include "platform/audio/sdl/SdlAudioBackend.h"
 #include "platform/core/Application.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/sdl/SdlInputSource.h"
 #include "platform/render/PngFile.h"
@@ -30,7 +28,7 @@ namespace mtb::app {
 namespace {
 
 constexpr const char* kSplashScene = "SplashScreen";
-constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
+constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "mtb play: %s\n", message.c_str());
@@ -60,125 +58,141 @@ std::string LoadFirstScene(const DesktopOptions& options) {
   return {};
 }
 
-class Desktop {
- public:
-  explicit Desktop(const DesktopOptions& options) : options_(options) {}
+}  // namespace
 
-  int Run() {
-    if (!HasDisplay()) return Fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the headless commands "
-                                   "(mtb race, mtb ride, mtb script) work without one");
-    RegisterAllContent();
-    EngineSettings settings;
-    settings.randomSeed = options_.seed;
-    Engine engine(settings);
-    std::string error;
-    window_ = GlWindow::Open(options_.window, error);
-    if (!window_) return Fail(error);
-    auto renderer = GlRenderer::Create(*window_, error);
-    if (!renderer) return Fail("the renderer did not start: " + error);
-    renderer_ = renderer.get();
-    int width = 1, height = 1;
-    window_->DrawableSize(width, height);
-    Screen::SetResolution(width, height);
-    float dpi = 0;
-    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0) Screen::SetDpi(dpi);
-    Log::Info("Window: " + std::to_string(width) + "x" + std::to_string(height) + ", " + window_->description());
-
-    if (options_.touch) Application::SetPlatform(RuntimePlatform::Android);
-    RenderSystem::Install(std::move(renderer));
-    InstallInput();
-    InstallSdlAudio();
-    NativeServices::SetBackend(std::make_unique<DesktopNativeServices>());
-    if (std::string why = LoadFirstScene(options_); !why.empty()) return Fail(why);
-
-    const int status = options_.script ? RunScript() : RunLoop();
-    RenderSystem::Install(nullptr);  // GL objects go before the context does
-    return status;
+std::unique_ptr<DesktopSession> DesktopSession::Open(const DesktopOptions& options, std::string& error) {
+  if (!HasDisplay()) {
+    error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the headless commands (mtb race, mtb ride, "
+            "mtb script) work without one";
+    return nullptr;
   }
-
- private:
-  void InstallInput() {
-    SdlInputSource::Hooks hooks;
-    hooks.quit = [] { Application::Quit(); };
-    hooks.focus = [](bool focused) {
-      if (focused == Application::isPaused()) Application::Pause(!focused);
-    };
-    hooks.toggleFullscreen = [this] { window_->ToggleFullscreen(); };
-    hooks.sizes = [this](int& ww, int& wh, int& dw, int& dh) {
-      window_->WindowSize(ww, wh);
-      window_->DrawableSize(dw, dh);
-    };
-    Engine::Current().System<InputSystem>().AddSource(std::make_unique<SdlInputSource>(std::move(hooks)));
+  RegisterAllContent();
+  std::unique_ptr<DesktopSession> session(new DesktopSession());
+  EngineSettings settings;
+  settings.randomSeed = options.seed;
+  session->engine_ = std::make_unique<Engine>(settings);
+  session->window_ = GlWindow::Open(options.window, error);
+  if (!session->window_) return nullptr;
+  auto renderer = GlRenderer::Create(*session->window_, error);
+  if (!renderer) {
+    error = "the renderer did not start: " + error;
+    return nullptr;
   }
+  session->renderer_ = renderer.get();
+  int width = 1, height = 1;
+  session->window_->DrawableSize(width, height);
+  Screen::SetResolution(width, height);
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0) Screen::SetDpi(dpi);
+  Log::Info("Window: " + std::to_string(width) + "x" + std::to_string(height) + ", " +
+            session->window_->description());
 
-  bool SaveScreenshot(const std::filesystem::path& file, std::string& error) {
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    if (!renderer_->ReadPixels(rgba, width, height)) {
-      error = "the window's pixels could not be read";
-      return false;
-    }
-    return WritePng(file, width, height, rgba, error);
+  if (options.touch) Application::SetPlatform(RuntimePlatform::Android);
+  RenderSystem::Install(std::move(renderer));
+  session->InstallInput();
+  InstallSdlAudio();
+  NativeServices::SetBackend(std::make_unique<DesktopNativeServices>());
+  if (std::string why = LoadFirstScene(options); !why.empty()) {
+    error = why;
+    return nullptr;
   }
+  return session;
+}
 
-  // Keeps to the target frame rate where the swap does not wait for the display.
-  void Pace(uint64_t frameStart) {
-    if (window_->hasVsync() && !options_.screenshot) return;
-    const int target = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
-    const double wait = 1.0 / target - spent;
-    if (wait > 0.001 && !options_.screenshot) SDL_Delay(static_cast<Uint32>(wait * 1000));
+DesktopSession::~DesktopSession() {
+  // GL objects go before the context does; the engine's objects before the window.
+  if (engine_) RenderSystem::Install(nullptr);
+  engine_.reset();
+  Application::SetPlatform(RuntimePlatform::DesktopKeyboard);
+}
+
+void DesktopSession::InstallInput() {
+  SdlInputSource::Hooks hooks;
+  hooks.quit = [] { Application::Quit(); };
+  hooks.focus = [](bool focused) {
+    if (focused == Application::isPaused()) Application::Pause(!focused);
+  };
+  hooks.toggleFullscreen = [this] { window_->ToggleFullscreen(); };
+  hooks.sizes = [this](int& ww, int& wh, int& dw, int& dh) {
+    window_->WindowSize(ww, wh);
+    window_->DrawableSize(dw, dh);
+  };
+  engine_->System<InputSystem>().AddSource(std::make_unique<SdlInputSource>(std::move(hooks)));
+}
+
+void DesktopSession::Frame(float dt) {
+  engine_->Frame(dt);
+}
+
+bool DesktopSession::Screenshot(const std::filesystem::path& file, std::string& error) const {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  if (!renderer_->ReadPixels(rgba, width, height)) {
+    error = "the window's pixels could not be read";
+    return false;
   }
+  return WritePng(file, width, height, rgba, error);
+}
 
-  int RunLoop() {
-    Engine& engine = Engine::Current();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    uint64_t last = SDL_GetPerformanceCounter();
-    double clock = 0;
-    while (!Application::quitRequested()) {
-      const uint64_t now = SDL_GetPerformanceCounter();
-      // A screenshot is taken on the game's clock, frame by frame, so it shows the same moment
-      // however fast the machine draws.
-      const float dt = options_.screenshot ? kScreenshotFrameSeconds
-                                           : static_cast<float>(std::clamp((now - last) / frequency, 0.0, 0.25));
-      last = now;
-      engine.Frame(dt);
-      clock += dt;
-      if (options_.screenshot && clock + 1e-6 >= options_.screenshotAfter) {
-        std::string error;
-        if (!SaveScreenshot(*options_.screenshot, error)) {
-          std::fprintf(stderr, "mtb play: screenshot: %s\n", error.c_str());
-          return 1;
-        }
-        std::fprintf(stderr, "mtb play: saved %s after %.2f s\n", options_.screenshot->string().c_str(), clock);
-        return 0;
+namespace {
+
+// Keeps to the target frame rate where the swap does not wait for the display.
+void Pace(const GlWindow& window, uint64_t frameStart) {
+  if (window.hasVsync()) return;
+  const int target = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+  const double wait = 1.0 / target - spent;
+  if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+}
+
+int Loop(DesktopSession& session, const DesktopOptions& options) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  uint64_t last = SDL_GetPerformanceCounter();
+  double clock = 0;
+  while (!Application::quitRequested()) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    // A screenshot is taken on the game's clock, frame by frame, so it shows the same moment
+    // however fast the machine draws.
+    const float dt = options.screenshot ? kFixedFrameSeconds
+                                        : static_cast<float>(std::clamp((now - last) / frequency, 0.0, 0.25));
+    last = now;
+    session.Frame(dt);
+    clock += dt;
+    if (options.screenshot && clock + 1e-6 >= options.screenshotAfter) {
+      std::string error;
+      if (!session.Screenshot(*options.screenshot, error)) {
+        std::fprintf(stderr, "mtb play: screenshot: %s\n", error.c_str());
+        return 1;
       }
-      window_->Swap();
-      Pace(now);
+      std::fprintf(stderr, "mtb play: saved %s after %.2f s\n", options.screenshot->string().c_str(), clock);
+      return 0;
     }
-    return 0;
+    session.window().Swap();
+    if (!options.screenshot) Pace(session.window(), now);
   }
+  return 0;
+}
 
-  int RunScript() {
-    std::string error;
-    const auto text = FileIO::Read(*options_.script, &error);
-    if (!text) return Fail(error);
-    ScriptRunner runner(options_.script->string(), 60, std::cout, std::cerr);
-    runner.afterFrame = [this] { window_->Swap(); };
-    runner.screenshot = [this](const std::string& file, std::string& why) { return SaveScreenshot(file, why); };
-    if (!runner.Parse(*text)) return ScriptRunner::kSyntaxError;
-    Engine::Current().Frame(kScreenshotFrameSeconds);  // loads the first scene
-    return runner.Run();
-  }
-
-  const DesktopOptions& options_;
-  std::unique_ptr<GlWindow> window_;
-  GlRenderer* renderer_ = nullptr;
-};
+int Script(DesktopSession& session, const std::filesystem::path& file) {
+  std::string error;
+  const auto text = FileIO::Read(file, &error);
+  if (!text) return Fail(error);
+  ScriptRunner runner(file.string(), 60, std::cout, std::cerr);
+  runner.afterFrame = [&session] { session.window().Swap(); };
+  runner.screenshot = [&session](const std::string& path, std::string& why) { return session.Screenshot(path, why); };
+  if (!runner.Parse(*text)) return ScriptRunner::kSyntaxError;
+  session.Frame(kFixedFrameSeconds);  // loads the first scene
+  return runner.Run();
+}
 
 }  // namespace
 
-int RunDesktopGame(const DesktopOptions& options) { return Desktop(options).Run(); }
+int RunDesktopGame(const DesktopOptions& options) {
+  std::string error;
+  auto session = DesktopSession::Open(options, error);
+  if (!session) return Fail(error);
+  return options.script ? Script(*session, *options.script) : Loop(*session, options);
+}
 
 }  // namespace mtb::app

@@ -1,10 +1,16 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/render/gl/GlWindow.h"
+
+namespace mtb {
+class GlRenderer;
+}
 
 namespace mtb::app {
 
@@ -19,9 +25,32 @@ struct DesktopOptions {
   uint32_t seed = 1;
 };
 
-// The game in a desktop window: the engine with the desktop backends (GL renderer, SDL input
-// with game controllers, SDL sound, native dialogues drawn by our UI), run frame by frame at the
-// display's pace until the player closes the window.
+// One run of the game in a desktop window: the engine with the desktop backends (GL renderer,
+// SDL input with game controllers, SDL sound, native dialogues drawn by our UI) and the first
+// scene loading. Tests drive it frame by frame; RunDesktopGame loops it at the display's pace.
+class DesktopSession {
+ public:
+  // Null with a one-line reason when no window opens or the first scene does not exist.
+  static std::unique_ptr<DesktopSession> Open(const DesktopOptions& options, std::string& error);
+  ~DesktopSession();
+
+  // One frame of `dt` seconds, drawn and shown.
+  void Frame(float dt);
+  // Saves what the last frame drew.
+  bool Screenshot(const std::filesystem::path& file, std::string& error) const;
+  GlWindow& window() { return *window_; }
+  GlRenderer& renderer() { return *renderer_; }
+
+ private:
+  DesktopSession() = default;
+  void InstallInput();
+
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<GlWindow> window_;
+  GlRenderer* renderer_ = nullptr;
+};
+
+// The game in a desktop window until the player closes it.
 //
 // Exit status: 0 after a normal close (or a saved screenshot, or a script that passed); 1 when a
 // screenshot could not be saved or the script failed; 2 when no window opens (no display, no
