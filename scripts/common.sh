@@ -33,11 +33,21 @@ mtb_install_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${MTB_PACKAGES[@]}"
 }
 
+# Configures (the first time) and builds. The build's output is shown (on stderr) only when
+# something was rebuilt or the build failed; an up-to-date build stays silent.
 mtb_build() {
-  local jobs
+  local jobs log status=0
   jobs="${MTB_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+  log="$(mktemp)"
   if [ ! -f "$MTB_BUILD_DIR/CMakeCache.txt" ]; then
-    cmake -S "$MTB_ROOT" -B "$MTB_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
+    cmake -S "$MTB_ROOT" -B "$MTB_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 || status=$?
   fi
-  cmake --build "$MTB_BUILD_DIR" --parallel "$jobs"
+  if [ "$status" -eq 0 ]; then
+    cmake --build "$MTB_BUILD_DIR" --parallel "$jobs" >>"$log" 2>&1 || status=$?
+  fi
+  if [ "$status" -ne 0 ] || grep -qE '(Building|Linking) |Configuring done' "$log"; then
+    cat "$log" >&2
+  fi
+  rm -f "$log"
+  return "$status"
 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 mtb_install_packages
-mtb_build >&2
+mtb_build
 if [ $# -eq 0 ]; then
   set -- race --level 1
 fi

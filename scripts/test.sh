@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test. Prints one line per failing test and a
+# summary; the full output of the run is kept in the build folder (path in the summary). Arguments
+# go to ctest (for example -R SaveSystem).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 mtb_install_packages
 mtb_build
 cd "$MTB_BUILD_DIR"
-ctest --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)" "$@"
+log="$MTB_BUILD_DIR/Testing/Temporary/LastTestRun.log"
+mkdir -p "$(dirname "$log")"
+status=0
+ctest --quiet --output-log "$log" --parallel "${MTB_JOBS:-$(nproc 2>/dev/null || echo 2)}" "$@" || status=$?
+# The failing tests, one a line, as ctest lists them after the run ("  12 - name (Failed)").
+awk '/^The following tests FAILED:/ { failed = 1; next }
+     failed && /^[[:space:]]+[0-9]+ - / { sub(/^[[:space:]]+[0-9]+ - /, ""); print "FAILED " $0; next }
+     failed { failed = 0 }' "$log"
+summary="$(grep -E 'tests passed|No tests were found' "$log" | tail -n 1 || true)"
+echo "${summary:-ctest ended without a summary (status $status)}; full output: $log"
+exit "$status"

@@ -26,6 +26,7 @@ struct CommonOptions {
   std::optional<std::filesystem::path> dataDir;
   uint32_t seed = 1;
   float framesPerSecond = 60;
+  bool verbose = false;  // info lines of the game's log on stderr too (warnings and errors always are)
   float FrameSeconds() const { return 1.0f / framesPerSecond; }
 };
 

@@ -10,6 +10,7 @@
 #include "app/RideCommand.h"
 #include "app/SaveCommand.h"
 #include "app/ScriptCommand.h"
+#include "platform/core/Log.h"
 #include "platform/storage/PersistentData.h"
 
 namespace mtb::app {
@@ -65,6 +66,7 @@ void PrintUsage(std::FILE* out) {
                "  --data-dir DIR           keep saves and settings in DIR (default $MTB_DATA_DIR or ~/.local/share/ridgeline-mtb)\n"
                "  --seed N                 seed of the random generator (default 1)\n"
                "  --frames-per-second N    headless frame rate (default 60)\n"
+               "  --verbose                the game's info lines on stderr too (warnings and errors always go there)\n"
                "  --help                   this text\n");
 }
 
@@ -106,6 +108,10 @@ int Main(int argc, char** argv) {
       return UsageFailure("missing argument", command);
     }
     if (args.common.dataDir) PersistentData::SetDirectory(*args.common.dataDir);
+    // A command's report is its standard output; the game's own warnings and errors go to stderr
+    // whatever the command, so a run that went wrong never looks clean.
+    Log::SetEcho(true);
+    Log::SetEchoLevel(args.common.verbose ? LogLevel::Info : LogLevel::Warning);
     return command->run(args);
   } catch (const UsageError& e) {
     return UsageFailure(e.what(), command);

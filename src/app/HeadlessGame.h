@@ -5,14 +5,15 @@
 namespace mtb::app {
 
 // The engine a headless game command runs in: seeded from the command line, with the game's
-// content registered and the run's own log lines kept out of the command's report.
+// content registered. The game's log goes to stderr as the command line set it (warnings and
+// errors always, info lines with --verbose), never into the command's report on stdout.
 class HeadlessGame {
  public:
   explicit HeadlessGame(const CommonOptions& options);
   Engine& engine() { return engine_; }
 
  private:
-  static EngineSettings Quiet(const CommonOptions& options);
+  static EngineSettings Settings(const CommonOptions& options);
   Engine engine_;
 };
 

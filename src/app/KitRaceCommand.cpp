@@ -12,6 +12,7 @@
 #include "content/kit/KitLevel.h"
 #include "content/kit/PlayerSelectionScene.h"
 #include "content/kit/RiderRoster.h"
+#include "content/levels/LevelFile.h"
 #include "content/race/RaceRun.h"
 #include "crosspromo/EnumNames.h"
 #include "kit/GameManager.h"
@@ -24,6 +25,8 @@
 #include "platform/core/Time.h"
 #include "platform/storage/FileIO.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "screens/tutorial/GameTutorial.h"
 
 namespace mtb::app {
 namespace {
@@ -37,6 +40,10 @@ struct KitRequest {
   std::optional<int> rider;  // 1-based: enter through player selection
   double timeLimit = 600;    // game seconds from the gameplay scene's start
   float frameSeconds = 1.0f / 60.0f;
+  // What the run must end up playing, or it did not play what was asked.
+  std::string levelFile;
+  std::string levelName;
+  std::string riderName;
 };
 
 struct KitOutcome {
@@ -78,18 +85,57 @@ KitRequest ReadRequest(const CommandArgs& args) {
   if (args.Has("rider")) request.rider = args.Integer("rider", 1, 1, static_cast<int>(roster->riders.size()));
   request.timeLimit = args.Number("time-limit", 600, 1, 86400);
   request.frameSeconds = args.common.FrameSeconds();
+
+  // The gameplay scene leaves out a level it cannot read and plays on; asked for that level, the
+  // run says so instead of racing whatever took its place.
+  const std::string what = request.survival ? "the survival level" : "level " + std::to_string(request.level);
+  request.levelFile = request.survival ? settings->survival : settings->levels[static_cast<size_t>(request.level - 1)];
+  std::optional<LevelFile> file = LevelFile::Load(request.levelFile, error);
+  std::optional<KitLevel> kit = file ? KitLevel::Read(*file, error) : std::nullopt;
+  if (!kit) throw std::runtime_error(what + " (" + request.levelFile + ") cannot be played: " + error);
+  request.levelName = kit->name;
+  const int rider = request.rider ? *request.rider - 1 : kit->primaryRider;
+  if (rider < 0 || rider >= static_cast<int>(roster->riders.size()))
+    throw std::runtime_error(what + " (" + request.levelFile + ") names rider " + std::to_string(rider + 1) +
+                             ", but the game has " + std::to_string(roster->riders.size()));
+  request.riderName = roster->riders[static_cast<size_t>(rider)].name;
   return request;
 }
 
 // Runs frames until `done` or `seconds` of game time have passed; false on the time running out.
+// Game time can stand still (a screen frozen at time scale 0 that nobody closes): after ten real
+// seconds of that the run ends with the reason rather than spinning for ever.
 bool RunUntil(const std::function<bool()>& done, double seconds, float frameSeconds) {
+  constexpr double kStandStillSeconds = 10;  // real time
   const double end = Time::timeAsDouble() + seconds;
   Engine& engine = Engine::Current();
+  double stillSince = Time::realtimeAsDouble();
+  double lastTime = Time::timeAsDouble();
   while (!done()) {
     if (Time::timeAsDouble() >= end) return false;
     engine.Frame(frameSeconds);
+    if (Time::timeAsDouble() != lastTime) {
+      lastTime = Time::timeAsDouble();
+      stillSince = Time::realtimeAsDouble();
+    } else if (Time::realtimeAsDouble() - stillSince > kStandStillSeconds) {
+      char scale[32];
+      std::snprintf(scale, sizeof scale, "%g", static_cast<double>(Time::timeScale()));
+      throw std::runtime_error(std::string("the game stood still (time scale ") + scale +
+                               ") for 10 s of real time: a frozen screen was left open");
+    }
   }
   return true;
+}
+
+// The player reads the card the tutorial shows and taps its button.
+void DismissTutorialCard() {
+  for (GameTutorial* tutorial : Object::FindObjectsOfType<GameTutorial>())
+    for (const GameTutorial::Tutorial& card : tutorial->Instructions)
+      if (GameObject* shown = card.Instruction; shown && shown->activeInHierarchy())
+        if (Button* dismiss = shown->GetComponentInChildren<Button>()) {
+          EventSystem::Press(dismiss->gameObject());
+          return;
+        }
 }
 
 bool GamePlayLoaded() {
@@ -142,18 +188,32 @@ KitOutcome Play(const KitRequest& request) {
   // The player reads the briefing and starts.
   if (GameObject* brief = controller->Interface.LevelBrief; brief && brief->activeInHierarchy()) controller->HideLevelBrief();
 
+  const LevelData* played = request.survival ? &controller->SurvivalLevel
+                           : static_cast<size_t>(controller->currentLevel - 1) < controller->Levels.size()
+                               ? &controller->Levels[static_cast<size_t>(controller->currentLevel - 1)]
+                               : nullptr;
+  if (!played || played->LevelName != request.levelName)
+    throw std::runtime_error("the gameplay scene left out " + request.levelFile +
+                             (played ? ", so it would play '" + played->LevelName + "' instead" : "") +
+                             " (the error above says why)");
   std::string error;
   std::optional<BuiltRace> race = GamePlayScene::PlayedRace(error);
   if (!race) throw std::runtime_error(error);
+  if (race->playerName != request.riderName)
+    throw std::runtime_error("the gameplay scene left out the rider " + request.riderName + ", so " + race->playerName +
+                             " would ride instead (the error above says why)");
   DriveByAutopilot(*race);
 
   const double start = Time::timeAsDouble();
   KitOutcome outcome;
-  outcome.ended = RunUntil([controller] { return controller->IsResultShown(); }, request.timeLimit, request.frameSeconds);
+  outcome.ended = RunUntil(
+      [controller] {
+        DismissTutorialCard();
+        return controller->IsResultShown();
+      },
+      request.timeLimit, request.frameSeconds);
   outcome.race = Summarise(*race, Time::timeAsDouble() - start);
   outcome.level = controller->currentLevel;
-  const LevelData* played = request.survival ? &controller->SurvivalLevel
-                                             : &controller->Levels[static_cast<size_t>(controller->currentLevel - 1)];
   outcome.levelName = played->LevelName;
   outcome.rider = race->playerName;
   outcome.rewards = controller->PaidRewards();
@@ -202,6 +262,10 @@ int RunKitRace(const CommandArgs& args) {
   try {
     const KitOutcome outcome = Play(request);
     Print(outcome, args.Has("json"));
+    if (Kivo_SaveSystem::FailedSaves() > 0) {
+      std::fprintf(stderr, "mtb race: the progress was not saved: %s\n", Kivo_SaveSystem::LastSaveFailure().c_str());
+      return 1;
+    }
     return outcome.ended ? 0 : 1;
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "mtb race: %s\n", e.what());

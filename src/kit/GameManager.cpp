@@ -62,6 +62,7 @@ void GameManager::InitializeGame() {
 bool GameManager::IsSFXControllerAvailable() { return Kivo_SFXController::Instance() != nullptr; }
 
 void GameManager::InitializeGC() {
+  levelControllerSought_ = true;
   GameObject* holder = GameObject::FindWithTag("GameController");
   GC = holder ? holder->GetComponent<Kivo_GameController>() : nullptr;
   if (!GC) Log::Error("GameManager: no Kivo_GameController on an object tagged \"GameController\" in this scene");
@@ -69,9 +70,13 @@ void GameManager::InitializeGC() {
 
 Kivo_GameController* GameManager::LevelController(const char* operation) {
   Kivo_GameController* controller = GC;
-  if (!controller)
+  // A race played without the kit (a course race) never looks for a level controller: nobody
+  // missing there, only a note. Once a scene has looked for one, its absence is an error.
+  if (!controller && levelControllerSought_)
     Log::Error(std::string("GameManager: ") + operation +
                " has no level controller to report to (InitializeGC found none, or it was destroyed)");
+  else if (!controller)
+    Log::Info(std::string("GameManager: ") + operation + " has no level controller to report to in this scene");
   return controller;
 }
 

@@ -55,6 +55,8 @@ class GameManager {
   GameManager() = default;
   void CreateServiceObjects();
   Kivo_GameController* LevelController(const char* operation);
+
+  bool levelControllerSought_ = false;  // InitializeGC has run: a scene meant to have a controller
 };
 
 }  // namespace mtb

@@ -15,8 +15,16 @@ void Kivo_GameSettings::LoadStoredValues() {
     Log::Warning("Kivo_GameSettings: there is no save record yet, so the sliders keep their values");
     return;
   }
-  if (Slider* music = MusicSlider) music->SetValue(SaveData::Instance->MusicVolume);
-  if (Slider* effects = SFXSlider) effects->SetValue(SaveData::Instance->SFXVolume);
+  // Without notifying: showing the saved values is not a move of the slider, so the preview (and
+  // the mixer) stays at the saved level even where the slider can only show it clamped.
+  if (Slider* music = MusicSlider) {
+    music->SetValueWithoutNotify(SaveData::Instance->MusicVolume);
+    shownMusic_ = music->value();
+  }
+  if (Slider* effects = SFXSlider) {
+    effects->SetValueWithoutNotify(SaveData::Instance->SFXVolume);
+    shownSFX_ = effects->value();
+  }
 }
 
 void Kivo_GameSettings::SetMusicVolume() {
@@ -33,8 +41,9 @@ void Kivo_GameSettings::SaveSettings() {
   if (!SaveData::Instance) {
     Log::Error("Kivo_GameSettings: there is no save record, so the volumes are not saved");
   } else {
-    if (MusicSlider) SaveData::Instance->MusicVolume = MusicSlider->value();
-    if (SFXSlider) SaveData::Instance->SFXVolume = SFXSlider->value();
+    if (Slider* music = MusicSlider; music && music->value() != shownMusic_) SaveData::Instance->MusicVolume = music->value();
+    if (Slider* effects = SFXSlider; effects && effects->value() != shownSFX_)
+      SaveData::Instance->SFXVolume = effects->value();
     Kivo_SaveSystem::SaveProgress();
   }
   gameObject()->SetActive(false);

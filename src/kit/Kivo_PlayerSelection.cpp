@@ -135,7 +135,13 @@ void Kivo_PlayerSelection::SetSelectionButtonsState() {
 }
 
 void Kivo_PlayerSelection::UpdateCoinsAmount() {
-  if (Text* coins = SelectionUI.CoinsAmount) coins->SetText(std::to_string(SaveData::Instance->Coins));
+  if (!SaveData::Instance) return;
+  shownCoins_ = SaveData::Instance->Coins;
+  if (Text* coins = SelectionUI.CoinsAmount) coins->SetText(std::to_string(*shownCoins_));
+}
+
+void Kivo_PlayerSelection::Update() {
+  if (SaveData::Instance && shownCoins_ != SaveData::Instance->Coins) UpdateCoinsAmount();
 }
 
 void Kivo_PlayerSelection::PurchasePlayer(ItemPurchaseTypes purchaseType) {

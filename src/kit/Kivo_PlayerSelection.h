@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ class Kivo_PlayerSelection : public Behaviour {
 
   void Awake() override;
   void Start() override;
+  // Keeps the coin label on the balance whoever changed it (the store opens over this screen).
+  void Update() override;
 
   // Buttons.
   void SelectPrevious();
@@ -79,6 +82,8 @@ class Kivo_PlayerSelection : public Behaviour {
 
  private:
   bool HasRider(int32_t index) const { return index >= 0 && index < static_cast<int32_t>(Players.size()); }
+
+  std::optional<int32_t> shownCoins_;  // the balance the label shows
 };
 
 }  // namespace mtb

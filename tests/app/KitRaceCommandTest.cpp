@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -6,6 +9,7 @@
 #include "AppTestSupport.h"
 #include "kit/Kivo_SaveSystem.h"
 #include "kit/SaveData.h"
+#include "platform/storage/FileIO.h"
 #include "platform/storage/PersistentData.h"
 #include "support/EngineTest.h"
 
@@ -75,6 +79,17 @@ TEST_F(KitRaceCommandTest, TheLastLevelShowsGameCompleteAndSurvivalEndsWithTheCl
   EXPECT_EQ(Kit(survival)["savedCoins"], Kit(last)["savedCoins"].get<int>() + 120);
 }
 
+// Survival is scored as the current level (1 when entered from the main menu), so surviving on a
+// fresh save unlocks level 2, and once level 2 is unlocked it unlocks nothing more.
+TEST_F(KitRaceCommandTest, ASurvivalWinUnlocksTheLevelAfterTheCurrentOne) {
+  for (int run = 0; run < 2; ++run) {
+    const test::CommandResult survival = Race({"--survival"});
+    ASSERT_EQ(survival.exitCode, 0) << survival.err;
+    EXPECT_EQ(Kit(survival)["panel"], "LevelComplete");
+    EXPECT_EQ(Kit(survival)["savedLevel"], 2) << "run " << run + 1;
+  }
+}
+
 TEST_F(KitRaceCommandTest, ARiderIsChosenInPlayerSelectionAndLockedRidersAreRefused) {
   const test::CommandResult locked = Race({"--level", "1", "--rider", "2"});
   EXPECT_EQ(locked.exitCode, 1);
@@ -85,6 +100,103 @@ TEST_F(KitRaceCommandTest, ARiderIsChosenInPlayerSelectionAndLockedRidersAreRefu
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(nlohmann::json::parse(run.out)["bikes"][0]["name"], "Bo");
   EXPECT_EQ(Kit(run)["rider"], "Bo");
+}
+
+std::string Edited(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// A copy of the game's assets with one file changed, used as the assets directory for one run.
+class EditedAssets {
+ public:
+  EditedAssets(const std::string& file, const std::function<std::string(std::string)>& edit) {
+    const char* current = std::getenv("MTB_ASSETS_DIR");
+    previous_ = current ? current : "";
+    std::filesystem::copy(previous_, dir_.path() / "assets", std::filesystem::copy_options::recursive);
+    const std::filesystem::path path = dir_.path() / "assets" / file;
+    EXPECT_TRUE(FileIO::WriteAtomically(path, edit(FileIO::Read(path).value_or(""))));
+    ::setenv("MTB_ASSETS_DIR", (dir_.path() / "assets").c_str(), 1);
+  }
+  ~EditedAssets() { ::setenv("MTB_ASSETS_DIR", previous_.c_str(), 1); }
+
+ private:
+  std::string previous_;
+  test::TempDir dir_;
+};
+
+// Whatever went wrong, the run says so on stderr and exits 1: it never reports a clean win that
+// did not happen as asked or was not kept.
+TEST_F(KitRaceCommandTest, ARunThatCouldNotPlayOrSaveAsAskedExitsOneWithTheReason) {
+  {
+    SCOPED_TRACE("the data directory is a file");
+    const std::filesystem::path file = dir_.path() / "not-a-directory";
+    ASSERT_TRUE(FileIO::WriteAtomically(file, "x"));
+    const test::CommandResult run = test::RunMtb({"race", "--level", "1", "--data-dir", file.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("mtb race: the progress was not saved: cannot create"), std::string::npos) << run.err;
+  }
+  {
+    SCOPED_TRACE("the save file cannot be read");
+    std::filesystem::create_directories(dir_.path() / "SavedGame.json");
+    const test::CommandResult run = Race({"--level", "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("error: The save file could not be read"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("mtb race: the progress was not saved: the save file"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "SavedGame.json")) << "kept as it was";
+    std::filesystem::remove_all(dir_.path() / "SavedGame.json");
+  }
+  {
+    SCOPED_TRACE("the level's file is broken");
+    EditedAssets assets("levels/meadow.json", [](std::string t) { return Edited(t, "\"Meadow Sprint\"", "17"); });
+    const test::CommandResult run = Race({"--level", "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("mtb race: level 1 (meadow) cannot be played: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("meadow.json: level.name: expected a string"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "") << "no report of a race that was not the one asked for";
+  }
+  {
+    SCOPED_TRACE("a waypoint too far for a float");
+    EditedAssets assets("levels/meadow.json", [](std::string t) { return Edited(t, "-190.0", "1e39"); });
+    const test::CommandResult run = Race({"--level", "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("meadow.json: waypoints[0].position: numbers must be between -100000 and 100000"),
+              std::string::npos)
+        << run.err;
+  }
+  {
+    SCOPED_TRACE("a bike's size too large for a float");
+    EditedAssets assets("bikes/trail.json", [](std::string t) { return Edited(t, "{", "{\"bodySize\": [0.3, 1e39, 1], "); });
+    const test::CommandResult run = Race({"--level", "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("trail.json: bodySize: numbers must be between"), std::string::npos) << run.err;
+  }
+  {
+    SCOPED_TRACE("the rider's bike does not exist");
+    EditedAssets assets("kit/riders.json", [](std::string t) { return Edited(t, "\"trail\"", "\"no-such-bike\""); });
+    const test::CommandResult run = Race({"--level", "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("error: The gameplay scene leaves out rider 'Ava'"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("mtb race: the gameplay scene left out the rider Ava, so Bo would ride instead"),
+              std::string::npos)
+        << run.err;
+  }
+}
+
+TEST_F(KitRaceCommandTest, AResetSaveIsReportedOnStderrAndTheRunPlaysOnTheDefaults) {
+  Saved(3, 500);
+  const std::filesystem::path save = dir_.path() / "SavedGame.json";
+  const std::string edited = Edited(FileIO::Read(save).value_or(""), "\"Coins\": 500", "\"Coins\": 99999");
+  ASSERT_TRUE(FileIO::WriteAtomically(save, edited));
+  const test::CommandResult run = Race({"--level", "1"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("warning: Save file modification detected, Resetting your progress !"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(Kit(run)["savedLevel"], 2) << "the reset save's level 1, won";
+  EXPECT_EQ(FileIO::Read(dir_.path() / "SavedGame.json.rejected").value_or(""), edited);
 }
 
 TEST_F(KitRaceCommandTest, BadKitOptionsAreUsageErrors) {

@@ -6,16 +6,28 @@
 #include "bike/bicycle_code.h"
 #include "content/RegisterContent.h"
 #include "content/kit/GamePlayScene.h"
+#include "bike/MobileInputController.h"
+#include "bike/TouchController.h"
+#include "content/kit/FirstRideTutorial.h"
+#include "screens/tutorial/GameTutorial.h"
 #include "content/kit/KitLevel.h"
 #include "content/kit/RiderRoster.h"
 #include "content/levels/LevelFile.h"
 #include "kit/GameManager.h"
+#include "kit/Kivo_GameSettings.h"
+#include "kit/Kivo_SFXController.h"
+#include "kit/Kivo_SaveSystem.h"
+#include "kit/SaveData.h"
 #include "kit/KivoSettings.h"
 #include "kit/Kivo_GameController.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/storage/FileIO.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "race/MTBManager.h"
 #include "race/Player.h"
@@ -124,6 +136,122 @@ TEST_F(GamePlaySceneTest, PlayerSelectionsRiderRidesAndSurvivalKeepsItsOwnLevel)
   auto played = GamePlayScene::PlayedRace(error);
   ASSERT_TRUE(played) << error;
   EXPECT_EQ(played->playerName, "Cy");
+}
+
+TEST_F(GamePlaySceneTest, AFreshSavesFirstRideOfLevelOneTeachesTheControlsOnce) {
+  GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
+  GameManager::Instance().CurrentLevel = 1;
+  Kivo_GameController& gc = Load();
+  EXPECT_EQ(gc.TotalObjectives, 2) << "learning the controls comes before the race";
+  EXPECT_EQ(gc.Interface.ObjectiveText->text(), FirstRideTutorial::kObjective);
+  auto* firstRide = Object::FindObjectOfType<FirstRideTutorial>();
+  ASSERT_TRUE(firstRide && firstRide->Tutorial());
+  GameObject* panel = firstRide->Tutorial()->TutorialPanel;
+  ASSERT_NE(panel, nullptr);
+  Frames(120);
+  EXPECT_FALSE(panel->activeInHierarchy()) << "no card over the briefing";
+
+  gc.HideLevelBrief();
+  const Transform* pedal = GamePlayScene::Last().controls[0].touch->Race->transform();
+  const Transform* pedalParent = pedal->parent();
+  std::vector<std::string> cards;
+  for (int card = 0; card < 10 && gc.CompletedObjectives == 0; ++card) {
+    Frames(70);  // the delay before a card, in game time
+    Transform* shown = nullptr;
+    for (Transform* child : panel->transform()->children())
+      if (child->gameObject()->activeSelf() && child->name().rfind("Card ", 0) == 0) shown = child;
+    ASSERT_NE(shown, nullptr) << "card " << card + 1;
+    cards.push_back(shown->name());
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "play waits while a card is read";
+    if (card == 0) {
+      EXPECT_EQ(pedal->parent(), panel->transform()) << "the pedal button is lifted above the dimming";
+    }
+    ASSERT_TRUE(EventSystem::Press(shown->Find("Got it")->gameObject()));
+  }
+  EXPECT_EQ(cards, (std::vector<std::string>{"Card Pedal", "Card Steer Left", "Card Steer Right", "Card Brake"}));
+  EXPECT_EQ(pedal->parent(), pedalParent);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(gc.CompletedObjectives, 1);
+  EXPECT_EQ(gc.RemainingObjectives, 1) << "the race is still to win";
+  std::string error;
+  const auto meadow = LevelFile::Load("meadow", error);
+  const auto level1 = meadow ? KitLevel::Read(*meadow, error) : std::nullopt;
+  ASSERT_TRUE(level1) << error;
+  EXPECT_EQ(gc.Interface.ObjectiveText->text(), level1->objectives.front());
+  EXPECT_FALSE(gc.IsResultShown());
+
+  // Seen once: the next ride of level 1 is the race alone.
+  Kivo_GameController& again = Load();
+  EXPECT_EQ(again.TotalObjectives, 1);
+  EXPECT_EQ(Object::FindObjectOfType<FirstRideTutorial>()->Tutorial(), nullptr);
+}
+
+TEST_F(GamePlaySceneTest, TheTutorialIsOnlyForLevelOneOnAFreshSave) {
+  struct Case {
+    const char* what;
+    int savedLevel;
+    int playedLevel;
+  };
+  for (const Case c : {Case{"level 2 of a fresh save", 1, 2}, Case{"level 1 replayed after a win", 2, 1}}) {
+    SCOPED_TRACE(c.what);
+    SaveData::Instance = std::make_shared<SaveData>();
+    SaveData::Instance->Level = c.savedLevel;
+    GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
+    GameManager::Instance().CurrentLevel = c.playedLevel;
+    Kivo_GameController& gc = Load();
+    EXPECT_EQ(gc.TotalObjectives, 1);
+    EXPECT_EQ(Object::FindObjectOfType<FirstRideTutorial>()->Tutorial(), nullptr);
+    gc.HideLevelBrief();
+    Frames(300);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+  }
+}
+
+TEST_F(GamePlaySceneTest, TheSettingsPanelChangesOnlyTheVolumeThePlayerMoves) {
+  Kivo_GameController& gc = Load();
+  gc.HideLevelBrief();
+  const auto savedFile = [] { return nlohmann::json::parse(FileIO::Read(Kivo_SaveSystem::GetSavePath()).value_or("{}")); };
+  const auto mixerLevel = [](const char* name) {
+    float dB = 99;
+    AudioMixer* mixer = Kivo_SFXController::Instance()->SoundMixer;
+    EXPECT_TRUE(mixer && mixer->GetFloat(name, dB));
+    return dB;
+  };
+  GameObject* panel = gc.Interface.SettingsScreen;
+  const auto press = [panel](const char* button) {
+    Transform* t = panel->transform()->Find(button);
+    ASSERT_NE(t, nullptr) << button;
+    ASSERT_TRUE(EventSystem::Press(t->gameObject())) << button;
+  };
+
+  // A fresh save holds 1 dB, above the sliders' 0 dB end: opening and saving keeps it, and the
+  // sound does not change while the panel is open.
+  gc.PauseGame();
+  gc.OpenSettings();
+  Frames(1);
+  EXPECT_FLOAT_EQ(mixerLevel("MusicVolume"), 1.0f);
+  press("Save");
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(savedFile()["MusicVolume"], 1.0);
+  EXPECT_EQ(savedFile()["SFXVolume"], 1.0);
+
+  // Moving one slider saves that one; the other stays as it was.
+  gc.OpenSettings();
+  Frames(1);
+  auto* volumes = panel->GetComponent<Kivo_GameSettings>();
+  volumes->MusicSlider->SetValue(-20);
+  EXPECT_FLOAT_EQ(mixerLevel("MusicVolume"), -20.0f) << "previewed live";
+  press("Save");
+  EXPECT_EQ(savedFile()["MusicVolume"], -20.0);
+  EXPECT_EQ(savedFile()["SFXVolume"], 1.0);
+
+  // Discarding a move puts both the slider and the sound back.
+  gc.OpenSettings();
+  Frames(1);
+  volumes->SFXSlider->SetValue(-40);
+  press("Discard");
+  EXPECT_FLOAT_EQ(mixerLevel("SFXVolume"), 1.0f);
+  EXPECT_EQ(savedFile()["SFXVolume"], 1.0);
 }
 
 TEST_F(GamePlaySceneTest, BadLevelBlocksNameTheFieldToFix) {

@@ -40,6 +40,13 @@ TEST(LevelFileTest, BadOrMissingFieldsNameTheFileAndField) {
       {"/waypoints", nlohmann::json::array(), "test.json: waypoints: expected an array of at least 2 objects"},
       {"/terrain/size", nlohmann::json::array({1, 50}), "test.json: terrain.size: must be at least 4 m"},
       {"/name", 7, "test.json: name: expected a string"},
+      // Finite as a double but not as the float it is stored in, or far beyond any course.
+      {"/waypoints/1/position", nlohmann::json::array({0, 1e39}),
+       "test.json: waypoints[1].position: numbers must be between -100000 and 100000"},
+      {"/start/position", nlohmann::json::array({-2e5, 0}), "test.json: start.position: numbers must be between"},
+      {"/terrain/size", nlohmann::json::array({50, 1e39}), "test.json: terrain.size: numbers must be between"},
+      {"/terrain/profile", nlohmann::json::parse("[[0, 0], [10, 1e39]]"), "test.json: terrain.profile: expected [z, height]"},
+      {"/start/yaw", 1e39, "test.json: start.yaw: must be between -360 and 360"},
   };
   for (const Case& c : cases) {
     nlohmann::json json = Minimal();

@@ -111,7 +111,8 @@ TEST_F(SaveSystemTest, EditsOfTheFileKeepOrResetTheProgress) {
   for (const FileEdit& e : edits) {
     SCOPED_TRACE(e.name);
     SaveProgress(7, 250);
-    WriteFile(e.edit(FileText()));
+    const std::string good = FileText();
+    WriteFile(e.edit(good));
     Log::Clear();
 
     const SaveLoadStatus status = LoadFresh();
@@ -128,6 +129,8 @@ TEST_F(SaveSystemTest, EditsOfTheFileKeepOrResetTheProgress) {
       EXPECT_TRUE(loaded.PlayersData.empty());
       EXPECT_FLOAT_EQ(loaded.MusicVolume, 1.0f) << "the reset record's volumes are the defaults too";
       EXPECT_TRUE(Log::Contains(kResetWarning));
+      // What was rejected is kept beside the new file (one copy, the latest), so it can be recovered.
+      EXPECT_EQ(FileIO::Read(dataDir() / "SavedGame.json.rejected").value_or(""), e.edit(good));
       // The defaults were written at once, and the next start trusts them.
       Log::Clear();
       EXPECT_EQ(LoadFresh(), SaveLoadStatus::Loaded);
@@ -173,11 +176,72 @@ TEST_F(SaveSystemTest, AFailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(LoadFresh(), SaveLoadStatus::Loaded);
 }
 
-TEST_F(SaveSystemTest, AnUnreadableFileIsLeftAloneAndTheRunPlaysOnDefaults) {
+TEST_F(SaveSystemTest, AFileThatCouldNotBeReadIsNeverOverwrittenByTheRunsSaves) {
   std::filesystem::create_directory(SavePath());  // exists, but cannot be read as a file
+  FileIO::WriteAtomically(SavePath() / "progress", "kept");
   EXPECT_EQ(LoadFresh(), SaveLoadStatus::Failed);
-  EXPECT_TRUE(std::filesystem::is_directory(SavePath()));
   EXPECT_EQ(SaveData::Instance->Level, 1);
+
+  // The run plays on: a won level and a purchase try to save; neither reaches the file, and the
+  // player is told once, not at every save.
+  SaveData::Instance->Level = 2;
+  EXPECT_FALSE(Kivo_SaveSystem::SaveProgress());
+  EXPECT_FALSE(Kivo_SaveSystem::SaveProgress());
+  EXPECT_EQ(Log::CountContaining("Progress is not saved in this run"), 1u);
+  EXPECT_EQ(Kivo_SaveSystem::FailedSaves(), 2);
+  EXPECT_TRUE(std::filesystem::is_directory(SavePath()));
+  EXPECT_EQ(FileIO::Read(SavePath() / "progress").value_or(""), "kept");
+  EXPECT_FALSE(FileIO::Exists(dataDir() / "SavedGame.json.tmp"));
+
+  // Each load decides afresh: once the file is gone (or reads), saves go through again.
+  std::filesystem::remove_all(SavePath());
+  EXPECT_EQ(LoadFresh(), SaveLoadStatus::Created);
+  SaveData::Instance->Coins = 41;
+  EXPECT_TRUE(Kivo_SaveSystem::SaveProgress());
+}
+
+// A save written by hand, as a player's device holds it after some play: three riders, both
+// volumes moved, the counters used. Its digest was worked out apart from the game (SHA-256 of the
+// progress form: this text with both volumes at 1.0 and an empty digest). The bytes are the
+// format: a change in layout, key order, number form or digest breaks every player's save.
+constexpr const char* kPinnedSave = R"({
+    "MusicVolume": -12.5,
+    "SFXVolume": -60.0,
+    "Level": 3,
+    "Coins": 1234,
+    "PlayersData": [
+        {
+            "isUnlocked": true
+        },
+        {
+            "isUnlocked": false
+        },
+        {
+            "isUnlocked": true
+        }
+    ],
+    "PellixAdsCounter": 5,
+    "PellixAdsConditionalCounter": 2,
+    "hashOfSaveData": "@DIGEST@"
+})";
+constexpr const char* kPinnedDigest = "9368632261589341326c766c6715c8f1688f9c4626f3c4ae4ab8acadc066301f";
+
+TEST_F(SaveSystemTest, AHandWrittenSaveWithItsKnownDigestLoadsAndIsWrittenBackByteForByte) {
+  const std::string text = Replace(kPinnedSave, "@DIGEST@", kPinnedDigest);
+  WriteFile(text);
+  EXPECT_EQ(LoadFresh(), SaveLoadStatus::Loaded);
+  const SaveData& loaded = *SaveData::Instance;
+  EXPECT_EQ(loaded.Level, 3);
+  EXPECT_EQ(loaded.Coins, 1234);
+  ASSERT_EQ(loaded.PlayersData.size(), 3u);
+  EXPECT_FALSE(loaded.PlayersData[1].isUnlocked);
+  EXPECT_FLOAT_EQ(loaded.MusicVolume, -12.5f);
+  EXPECT_FLOAT_EQ(loaded.SFXVolume, -60.0f);
+  EXPECT_EQ(loaded.PellixAdsConditionalCounter, 2);
+  EXPECT_FALSE(FileIO::Exists(dataDir() / "SavedGame.json.rejected"));
+
+  ASSERT_TRUE(Kivo_SaveSystem::SaveProgress());
+  EXPECT_EQ(FileText(), text);
 }
 
 TEST_F(SaveSystemTest, DeleteThenLoadStartsAFreshFileAsTheMainMenuResetDoes) {

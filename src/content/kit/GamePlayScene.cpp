@@ -5,6 +5,7 @@
 #include "camera_hud/BikeCamera.h"
 #include "camera_hud/Timer.h"
 #include "content/KitSoundController.h"
+#include "content/kit/FirstRideTutorial.h"
 #include "content/kit/KitLevel.h"
 #include "content/kit/KitWidgets.h"
 #include "content/kit/RiderRoster.h"
@@ -265,7 +266,10 @@ void GamePlayScene::Build() {
   std::optional<RiderRoster> roster = RiderRoster::Load(error);
   if (!roster) Log::Error("The gameplay scene has no riders: " + error);
 
-  // The level controller wakes first: it hides every level and every rider but the ones played
+  // The first ride's tutorial decides, before the controller counts level 1's objectives, whether
+  // it is one of them.
+  FirstRideTutorial* firstRide = FirstRideTutorial::CreateGate();
+  // The level controller wakes next: it hides every level and every rider but the ones played
   // before their own components wake.
   GameObject* holder = GameObject::Create("GameController");
   holder->SetTag("GameController");
@@ -304,6 +308,11 @@ void GamePlayScene::Build() {
     for (const RiderEntry& entry : roster->riders) BuildRider(entry, built.hud, built, players);
 
   controller->Interface = BuildInterface(controller);
+  if (!controller->Levels.empty() && controller->Levels.front().LevelObject.Get() == GameObject::Find("Level 1")) {
+    std::vector<MobileInputController*> touch;
+    for (const BuiltControls& controls : built.controls) touch.push_back(controls.touch);
+    firstRide->Build(controller, controller->Levels.front().LevelObject, touch);
+  }
   for (const std::string& text : settings->reasons) controller->Reasons.push_back(GameOverReason{nullptr, text});
   controller->Players = players;
   controller->PreviousScene = Scenes::LevelSelection;

@@ -8,8 +8,15 @@ namespace mtb {
 namespace {
 std::string Format(double value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
+  std::snprintf(buffer, sizeof buffer, "%.10g", value);
   return buffer;
+}
+
+// Within [min, max] once stored as a float: a double such as 1e39 is finite, its float is not.
+bool InRange(double value, float min, float max) {
+  if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max()) return false;
+  const float stored = static_cast<float>(value);
+  return std::isfinite(stored) && stored >= min && stored <= max;
 }
 }  // namespace
 
@@ -51,7 +58,7 @@ float JsonFields::Number(const char* key, std::optional<float> fallback, float m
     return fallback.value_or(0.0f);
   }
   const double d = v->get<double>();
-  if (!std::isfinite(d) || d < min || d > max) {
+  if (!InRange(d, min, max)) {
     Fail(key, "must be between " + Format(min) + " and " + Format(max));
     return fallback.value_or(0.0f);
   }
@@ -61,7 +68,8 @@ float JsonFields::Number(const char* key, std::optional<float> fallback, float m
 int JsonFields::Integer(const char* key, std::optional<int> fallback, int min, int max) {
   const nlohmann::json* v = Get(key, !fallback, "a whole number");
   if (!v) return fallback.value_or(0);
-  if (!v->is_number_integer() || v->get<long long>() < min || v->get<long long>() > max) {
+  const bool huge = v->is_number_unsigned() && v->get<unsigned long long>() > static_cast<unsigned long long>(max);
+  if (!v->is_number_integer() || huge || v->get<long long>() < min || v->get<long long>() > max) {
     Fail(key, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
     return fallback.value_or(0);
   }
@@ -88,16 +96,20 @@ std::string JsonFields::String(const char* key, std::optional<std::string> fallb
   return v->get<std::string>();
 }
 
-std::vector<float> JsonFields::Numbers(const char* key, size_t minCount, size_t maxCount) {
+std::vector<float> JsonFields::Numbers(const char* key, size_t minCount, size_t maxCount, float min, float max) {
   const nlohmann::json* v = Get(key, true, "an array of numbers");
   if (!v) return {};
   bool good = v->is_array() && v->size() >= minCount && v->size() <= maxCount;
   std::vector<float> out;
   if (good)
     for (const auto& item : *v) {
-      if (!item.is_number() || !std::isfinite(item.get<double>())) {
+      if (!item.is_number()) {
         good = false;
         break;
+      }
+      if (!InRange(item.get<double>(), min, max)) {
+        Fail(key, "numbers must be between " + Format(min) + " and " + Format(max));
+        return {};
       }
       out.push_back(item.get<float>());
     }
@@ -110,9 +122,9 @@ std::vector<float> JsonFields::Numbers(const char* key, size_t minCount, size_t 
   return out;
 }
 
-Vector3 JsonFields::Vector(const char* key, std::optional<Vector3> fallback, bool allowXZ) {
+Vector3 JsonFields::Vector(const char* key, std::optional<Vector3> fallback, bool allowXZ, float min, float max) {
   if (fallback && !Has(key)) return *fallback;
-  const std::vector<float> n = Numbers(key, allowXZ ? 2 : 3, 3);
+  const std::vector<float> n = Numbers(key, allowXZ ? 2 : 3, 3, min, max);
   if (n.size() == 3) return {n[0], n[1], n[2]};
   if (n.size() == 2) return {n[0], std::numeric_limits<float>::quiet_NaN(), n[1]};
   return fallback.value_or(Vector3::zero);

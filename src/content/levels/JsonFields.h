@@ -14,6 +14,10 @@ namespace mtb {
 // returns its fallback, so callers can read a whole record and check ok() once.
 class JsonFields {
  public:
+  // Positions and sizes in metres: a course or a bike far beyond 100 km is a typing slip, and
+  // floats lose the centimetres the physics needs long before they overflow.
+  static constexpr float kMaxMetres = 1e5f;
+
   JsonFields(const nlohmann::json& object, std::string file, std::string path = "");
 
   bool ok() const { return error_.empty(); }
@@ -24,9 +28,12 @@ class JsonFields {
   int Integer(const char* key, std::optional<int> fallback = std::nullopt, int min = -1000000000, int max = 1000000000);
   bool Bool(const char* key, std::optional<bool> fallback = std::nullopt);
   std::string String(const char* key, std::optional<std::string> fallback = std::nullopt);
+  // Every number read is finite as the float it is stored in and within [min, max].
   // [x, y, z]; with allowXZ, [x, z] is accepted too and y is returned as NaN.
-  Vector3 Vector(const char* key, std::optional<Vector3> fallback = std::nullopt, bool allowXZ = false);
-  std::vector<float> Numbers(const char* key, size_t minCount, size_t maxCount);
+  Vector3 Vector(const char* key, std::optional<Vector3> fallback = std::nullopt, bool allowXZ = false,
+                 float min = -kMaxMetres, float max = kMaxMetres);
+  std::vector<float> Numbers(const char* key, size_t minCount, size_t maxCount, float min = -kMaxMetres,
+                             float max = kMaxMetres);
   // Nested object / array of objects, with their own field paths.
   std::optional<JsonFields> Object(const char* key, bool required);
   std::vector<JsonFields> Objects(const char* key, bool required, size_t minCount = 0);

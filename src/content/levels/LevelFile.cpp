@@ -11,6 +11,8 @@
 namespace mtb {
 namespace {
 constexpr float kAboveGround = 0.1f;  // metres
+
+bool WithinCourse(double metres) { return std::isfinite(metres) && std::abs(metres) <= JsonFields::kMaxMetres; }
 }  // namespace
 
 float TerrainSettings::HeightAt(float x, float z) const {
@@ -105,7 +107,8 @@ std::optional<LevelFile> LevelFile::Parse(const nlohmann::json& json, const std:
       bool good = profile.is_array();
       if (good)
         for (const auto& point : profile) {
-          if (!point.is_array() || point.size() != 2 || !point[0].is_number() || !point[1].is_number()) {
+          if (!point.is_array() || point.size() != 2 || !point[0].is_number() || !point[1].is_number() ||
+              !WithinCourse(point[0].get<double>()) || !WithinCourse(point[1].get<double>())) {
             good = false;
             break;
           }
@@ -114,7 +117,7 @@ std::optional<LevelFile> LevelFile::Parse(const nlohmann::json& json, const std:
       if (good)
         for (size_t i = 1; i < t.profile.size(); ++i)
           if (t.profile[i].x <= t.profile[i - 1].x) good = false;
-      if (!good) terrain->Fail("profile", "expected [z, height] pairs with z increasing");
+      if (!good) terrain->Fail("profile", "expected [z, height] pairs of metres within 100 km, with z increasing");
     }
     root.Absorb(*terrain);
   }
