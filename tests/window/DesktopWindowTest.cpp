@@ -16,6 +16,7 @@
 #include "app/DesktopGame.h"
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
+#include "content/kit/FirstRideTutorial.h"
 #include "content/kit/GamePlayScene.h"
 #include "kit/Kivo_GameController.h"
 #include "platform/core/GameObject.h"
@@ -28,6 +29,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/PersistentData.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "race/MTBManager.h"
@@ -121,6 +123,8 @@ class DesktopSessionTest : public ::testing::Test {
     std::string error;
     session_ = app::DesktopSession::Open(options, error);
     ASSERT_TRUE(session_) << error;
+    // This player has had the first ride's tutorial: the race starts after the briefing.
+    PlayerPrefs::SetInt(FirstRideTutorial::kSeenKey, 1);
     Frames(3);
     controller_ = GamePlayScene::Last().controller;
     ASSERT_NE(controller_, nullptr);
