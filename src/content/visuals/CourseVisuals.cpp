@@ -27,6 +27,12 @@ std::vector<Vector3> SmoothPath(const LevelFile& level) {
   if (w.size() < 2) return points;
   const size_t n = w.size();
   const size_t segments = level.circular ? n : n - 1;
+  // The riders line up behind the first waypoint: the track runs back to the start.
+  if (!level.circular) {
+    const Vector3 start = level.startPosition, first = w[0].position;
+    const int lead = static_cast<int>(Vector3::Distance(start, first));
+    for (int k = 0; k < lead; ++k) points.push_back(Vector3::Lerp(start, first, static_cast<float>(k) / static_cast<float>(lead)));
+  }
   auto at = [&](long i) {
     if (level.circular) return w[static_cast<size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))].position;
     return w[static_cast<size_t>(std::clamp(i, 0L, static_cast<long>(n) - 1))].position;
@@ -75,7 +81,7 @@ Mesh* CourseVisuals::TerrainMesh(const TerrainSettings& t, float cellMetres) {
   const int rows = std::clamp(static_cast<int>(t.size.y / std::max(cellMetres, 0.5f)) + 1, 2, 400);
   const float dx = t.size.x / static_cast<float>(columns - 1), dz = t.size.y / static_cast<float>(rows - 1);
   const float originX = t.centre.x - t.size.x / 2, originZ = t.centre.y - t.size.y / 2;
-  const Color grass{0.33f, 0.52f, 0.2f}, meadow{0.45f, 0.6f, 0.24f}, dirt{0.5f, 0.42f, 0.3f}, rock{0.52f, 0.5f, 0.47f};
+  const Color grass{0.27f, 0.45f, 0.16f}, meadow{0.4f, 0.52f, 0.2f}, dirt{0.5f, 0.42f, 0.3f}, rock{0.52f, 0.5f, 0.47f};
   mesh->vertices.reserve(static_cast<size_t>(columns * rows));
   for (int z = 0; z < rows; ++z)
     for (int x = 0; x < columns; ++x) {

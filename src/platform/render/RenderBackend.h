@@ -8,6 +8,9 @@ struct RenderStats {
   int drawCalls = 0;       // every glDraw* of the frame: shadow, sky, scene and UI
   int instances = 0;       // mesh instances drawn in the scene passes
   int uiQuads = 0;
+  // CPU seconds the last frame spent building what to draw (collecting and grouping the meshes,
+  // laying out the UI), apart from the graphics driver's own time in the draw calls.
+  double buildSeconds = 0;
   uint64_t frames = 0;
 };
 

@@ -15,9 +15,9 @@ struct RenderSettings {
   float fogDensity = 0.0025f;  // per metre (exponential squared)
   Vector3 sunDirection{-0.35f, -0.8f, 0.45f};  // the way the light travels
   Color sunColor{1.0f, 0.96f, 0.88f};
-  float sunIntensity = 1.0f;
-  Color ambientSky{0.46f, 0.52f, 0.62f};
-  Color ambientGround{0.3f, 0.27f, 0.22f};
+  float sunIntensity = 0.9f;
+  Color ambientSky{0.4f, 0.44f, 0.52f};
+  Color ambientGround{0.26f, 0.24f, 0.2f};
   float shadowDistance = 45.0f;  // metres around the camera's view that cast shadows
   float shadowStrength = 0.65f;  // 0: none, 1: black
 

@@ -106,7 +106,7 @@ void AddFilledImage(CanvasDrawList& list, Texture* texture, const ScreenQuad& qu
   }
 }
 
-void AddText(CanvasDrawList& list, const std::string& text, const ScreenQuad& quad, float pixelSize,
+void AddText(CanvasDrawList& list, const void* owner, const std::string& text, const ScreenQuad& quad, float pixelSize,
              TextAnchor alignment, float lineSpacing, bool richText, const Color& color) {
   if (text.empty()) return;
   TextLayoutSettings settings;
@@ -117,14 +117,22 @@ void AddText(CanvasDrawList& list, const std::string& text, const ScreenQuad& qu
   settings.lineSpacing = lineSpacing;
   settings.richText = richText;
   if (settings.pixelSize < 1 || settings.width <= 0) return;
-  const LaidOutText laid = LayOutText(Font::Default(), text, settings);
+  const LaidOutText& laid = list.LaidOut(owner, text, settings);
   if (!laid.atlas || !laid.atlas->texture) return;
   Texture* atlas = laid.atlas->texture.Get();
   const float w = settings.width, h = settings.height;
-  for (const GlyphQuad& g : laid.glyphs) {
-    const std::array<Vector2, 4> corners = {quad.At(g.x0 / w, g.y0 / h), quad.At(g.x0 / w, g.y1 / h),
-                                            quad.At(g.x1 / w, g.y1 / h), quad.At(g.x1 / w, g.y0 / h)};
-    list.AddQuad(atlas, corners, {g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0}, color);
+  // Light text gets a soft dark drop shadow, so it stays readable over sky, grass and sunlit
+  // panels alike.
+  const bool light = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b > 0.6f;
+  const Vector2 drop = Vector2(1, -1) * std::max(1.0f, settings.pixelSize / 18.0f);
+  for (int pass = light ? 0 : 1; pass < 2; ++pass) {
+    const Vector2 shift = pass == 0 ? drop : Vector2::zero;
+    const Color tint = pass == 0 ? Color(0, 0, 0, 0.45f * color.a) : color;
+    for (const GlyphQuad& g : laid.glyphs) {
+      const std::array<Vector2, 4> corners = {quad.At(g.x0 / w, g.y0 / h) + shift, quad.At(g.x0 / w, g.y1 / h) + shift,
+                                              quad.At(g.x1 / w, g.y1 / h) + shift, quad.At(g.x1 / w, g.y0 / h) + shift};
+      list.AddQuad(atlas, corners, {g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0}, tint);
+    }
   }
 }
 
@@ -148,10 +156,28 @@ void AddTextMesh(CanvasDrawList& list, const TextMesh& label, const Camera& came
   const ScreenQuad quad{{Vector2{left, bottom}, Vector2{left, bottom + boxH}, Vector2{left + boxW, bottom + boxH},
                          Vector2{left + boxW, bottom}}};
   const TextAnchor alignment = static_cast<TextAnchor>(row * 3 + column);
-  AddText(list, label.text(), quad, size, alignment, 1.0f, false, label.color());
+  AddText(list, &label, label.text(), quad, size, alignment, 1.0f, false, label.color());
 }
 
 }  // namespace
+
+const LaidOutText& CanvasDrawList::LaidOut(const void* owner, const std::string& text,
+                                           const TextLayoutSettings& s) {
+  CachedText& entry = texts_[owner];
+  const TextLayoutSettings& k = entry.settings;
+  const FontAtlas* atlas = Font::Default().AtlasFor(s.pixelSize);
+  const bool same = entry.atlas == atlas && entry.text == text && k.width == s.width && k.height == s.height &&
+                    k.pixelSize == s.pixelSize && k.alignment == s.alignment && k.lineSpacing == s.lineSpacing &&
+                    k.wrap == s.wrap && k.richText == s.richText;
+  if (!same) {
+    entry.text = text;
+    entry.settings = s;
+    entry.atlas = atlas;
+    entry.laid = LayOutText(Font::Default(), text, s);
+  }
+  entry.usedInBuild = builds_;
+  return entry.laid;
+}
 
 void CanvasDrawList::Clear() {
   vertices_.clear();
@@ -182,6 +208,9 @@ void CanvasDrawList::AddQuad(Texture* texture, const std::array<Vector2, 4>& c, 
 
 void CanvasDrawList::Build() {
   Clear();
+  ++builds_;
+  // Labels gone since the last builds drop out of the layout cache now and then.
+  if (builds_ % 120 == 0) std::erase_if(texts_, [this](const auto& entry) { return entry.second.usedInBuild + 120 < builds_; });
   if (const Camera* camera = Camera::main()) {
     for (TextMesh* label : Object::FindObjectsOfType<TextMesh>())
       if ((camera->cullingMask & (1 << label->gameObject()->layer())) != 0) AddTextMesh(*this, *label, *camera);
@@ -209,7 +238,7 @@ void CanvasDrawList::Build() {
       const float unitsHigh = rect->rect().height;
       if (unitsHigh <= 0) continue;
       const float pixelSize = static_cast<float>(text->fontSize) * quad.height() / unitsHigh;
-      AddText(*this, text->text(), quad, pixelSize, text->alignment, text->lineSpacing, text->supportRichText, color);
+      AddText(*this, text, text->text(), quad, pixelSize, text->alignment, text->lineSpacing, text->supportRichText, color);
     }
   }
 }

@@ -1,10 +1,13 @@
 #pragma once
 #include <array>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/Color.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
+#include "platform/render/TextLayout.h"
 
 namespace mtb {
 
@@ -41,8 +44,22 @@ class CanvasDrawList {
   const std::vector<UiBatch>& batches() const { return batches_; }
   int quadCount() const { return quads_; }
 
+  // The layout of a label's text, kept from frame to frame while its text and box stay the same
+  // (`owner` names the label).
+  const LaidOutText& LaidOut(const void* owner, const std::string& text, const TextLayoutSettings& settings);
+
  private:
   void Reserve(Texture* texture, int vertexCount);
+
+  struct CachedText {
+    std::string text;
+    TextLayoutSettings settings;
+    const FontAtlas* atlas = nullptr;
+    LaidOutText laid;
+    uint64_t usedInBuild = 0;
+  };
+  std::unordered_map<const void*, CachedText> texts_;
+  uint64_t builds_ = 0;
 
   std::vector<UiVertex> vertices_;
   std::vector<UiBatch> batches_;

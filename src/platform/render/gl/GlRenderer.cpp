@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <typeinfo>
 
 #include "platform/core/Engine.h"
@@ -73,7 +74,7 @@ bool GlRenderer::Init(std::string& error) {
       !ui_.Build(version, GlShaderSources::UiVertex(), GlShaderSources::UiFragment(), error))
     return false;
 
-  glGenBuffers(1, &instanceBuffer_);
+  glGenBuffers(3, instanceBuffers_);
   glGenVertexArrays(1, &emptyVao_);
 
   glGenVertexArrays(1, &uiVao_);
@@ -127,7 +128,7 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &whiteTexture_);
   glDeleteTextures(1, &shadowTexture_);
   glDeleteFramebuffers(1, &shadowFramebuffer_);
-  glDeleteBuffers(1, &instanceBuffer_);
+  glDeleteBuffers(3, instanceBuffers_);
   glDeleteBuffers(1, &uiBuffer_);
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteVertexArrays(1, &emptyVao_);
@@ -245,7 +246,35 @@ void GlRenderer::ReleaseDeadResources() {
   }
 }
 
+void GlRenderer::Gather() {
+  const auto start = std::chrono::steady_clock::now();
+  items_.clear();
+  collected_ = false;
+  for (Component* component : ObjectRegistry::Current().components()) {
+    if (!component || typeid(*component) != typeid(MeshRenderer)) continue;
+    auto* renderer = static_cast<MeshRenderer*>(component);
+    if (!renderer->isActiveAndEnabled()) continue;
+    GameObject* object = renderer->gameObject();
+    const auto* filter = object->GetComponent<MeshFilter>();
+    const Mesh* mesh = filter ? filter->mesh() : nullptr;
+    if (!mesh) continue;
+    const Material* material = renderer->sharedMaterial();
+    const Color tint = material ? material->color() : Color::white;
+    if (tint.a <= 0) continue;
+    GpuMesh* gpu = MeshFor(*mesh);
+    if (!gpu) continue;
+    items_.push_back({gpu, material ? material->mainTexture() : nullptr, renderer->transform()->localToWorldMatrix(),
+                      tint, 1 << object->layer(), renderer->castShadows});
+  }
+  stats_.buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void GlRenderer::Collect(int cullingMask) {
+  // The shadow pass and the main camera usually see the same layers: their groups are made once.
+  if (collected_ && collectedMask_ == cullingMask) return;
+  collected_ = true;
+  collectedMask_ = cullingMask;
+  const auto start = std::chrono::steady_clock::now();
   opaque_.clear();
   transparent_.clear();
   casters_.clear();
@@ -269,30 +298,17 @@ void GlRenderer::Collect(int cullingMask) {
     group.instances.insert(group.instances.end(), {tint.r, tint.g, tint.b, tint.a});
     ++group.count;
   };
-  for (Component* component : ObjectRegistry::Current().components()) {
-    if (!component || typeid(*component) != typeid(MeshRenderer)) continue;
-    auto* renderer = static_cast<MeshRenderer*>(component);
-    if (!renderer->isActiveAndEnabled()) continue;
-    GameObject* object = renderer->gameObject();
-    if ((cullingMask & (1 << object->layer())) == 0) continue;
-    const auto* filter = object->GetComponent<MeshFilter>();
-    const Mesh* mesh = filter ? filter->mesh() : nullptr;
-    const Material* material = renderer->sharedMaterial();
-    if (!mesh) continue;
-    GpuMesh* gpu = MeshFor(*mesh);
-    if (!gpu) continue;
-    const Color tint = material ? material->color() : Color::white;
-    if (tint.a <= 0) continue;
-    Texture* texture = material ? material->mainTexture() : nullptr;
-    const Matrix4x4 model = renderer->transform()->localToWorldMatrix();
-    const Key key{gpu, texture};
-    if (tint.a < 1) {
-      add(transparent_, transparentIndex, key, model, tint);
+  for (const Item& item : items_) {
+    if ((cullingMask & item.layerBit) == 0) continue;
+    const Key key{item.mesh, item.texture};
+    if (item.tint.a < 1) {
+      add(transparent_, transparentIndex, key, item.model, item.tint);
     } else {
-      add(opaque_, opaqueIndex, key, model, tint);
-      if (renderer->castShadows) add(casters_, casterIndex, {gpu, nullptr}, model, tint);
+      add(opaque_, opaqueIndex, key, item.model, item.tint);
+      if (item.castsShadow) add(casters_, casterIndex, {item.mesh, nullptr}, item.model, item.tint);
     }
   }
+  stats_.buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void GlRenderer::DrawGroups(std::vector<Group>& groups, bool shadowPass) {
@@ -306,14 +322,17 @@ void GlRenderer::DrawGroups(std::vector<Group>& groups, bool shadowPass) {
     offsets.push_back(all.size() * sizeof(float));
     all.insert(all.end(), g.instances.begin(), g.instances.end());
   }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  // Each pass fills its own buffer: refilling one the previous pass still draws from would make
+  // the driver wait for that pass to finish.
+  const GLuint instanceBuffer = instanceBuffers_[nextInstanceBuffer_++ % 3];
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(float)), all.data(), GL_STREAM_DRAW);
   const GLsizei stride = kInstanceFloats * sizeof(float);
   GLuint boundTexture = ~0u;
   for (size_t i = 0; i < groups.size(); ++i) {
     const Group& g = groups[i];
     glBindVertexArray(g.mesh->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     for (GLuint column = 0; column < 5; ++column)
       glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<void*>(offsets[i] + column * 4 * sizeof(float)));
@@ -440,7 +459,9 @@ void GlRenderer::RenderCamera(const Camera& camera, bool withShadow) {
 }
 
 void GlRenderer::RenderUi() {
+  const auto start = std::chrono::steady_clock::now();
   ui_list_.Build();
+  stats_.buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   stats_.uiQuads = ui_list_.quadCount();
   if (ui_list_.vertices().empty()) return;
   glViewport(0, 0, width_, height_);
@@ -473,6 +494,7 @@ void GlRenderer::RenderFrame() {
   if (width_ != Screen::width() || height_ != Screen::height()) Screen::SetResolution(width_, height_);
   stats_.drawCalls = 0;
   stats_.instances = 0;
+  stats_.buildSeconds = 0;
   ++stats_.frames;
 
   glViewport(0, 0, width_, height_);
@@ -489,6 +511,7 @@ void GlRenderer::RenderFrame() {
       shadowCamera = camera;
       break;
     }
+  Gather();
   if (shadowCamera && shadowReady_) {
     Collect(shadowCamera->cullingMask);
     RenderShadowMap(*shadowCamera);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/gl/GlProgram.h"
@@ -54,6 +55,14 @@ class GlRenderer final : public RenderBackend {
     std::vector<float> instances;  // per instance: model matrix (16), tint (4)
     int count = 0;
   };
+  struct Item {
+    GpuMesh* mesh;
+    Texture* texture;
+    Matrix4x4 model;
+    Color tint;
+    int layerBit;
+    bool castsShadow;
+  };
   struct MeshEntry {
     Ref<Mesh> mesh;
     size_t vertexCount = 0, indexCount = 0;
@@ -65,6 +74,9 @@ class GlRenderer final : public RenderBackend {
     uint64_t version = ~0ull;
   };
 
+  // Once a frame: every enabled mesh renderer with what drawing it needs.
+  void Gather();
+  // The groups a camera with this culling mask draws, from what Gather found.
   void Collect(int cullingMask);
   GpuMesh* MeshFor(const Mesh& mesh);
   unsigned TextureFor(Texture* texture);
@@ -76,7 +88,8 @@ class GlRenderer final : public RenderBackend {
 
   GlWindow& window_;
   GlProgram scene_, shadow_, sky_, ui_;
-  unsigned instanceBuffer_ = 0;
+  unsigned instanceBuffers_[3] = {0, 0, 0};
+  unsigned nextInstanceBuffer_ = 0;
   unsigned emptyVao_ = 0;
   unsigned uiVao_ = 0, uiBuffer_ = 0;
   unsigned whiteTexture_ = 0;
@@ -89,6 +102,9 @@ class GlRenderer final : public RenderBackend {
   std::unordered_map<const Mesh*, MeshEntry> meshes_;
   std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> gpuMeshes_;  // by content hash
   std::unordered_map<const Texture*, TextureEntry> textures_;
+  std::vector<Item> items_;
+  bool collected_ = false;
+  int collectedMask_ = 0;
   std::vector<Group> opaque_, transparent_, casters_;
   CanvasDrawList ui_list_;
   RenderStats stats_;
