@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 mtb_install_packages
-mtb_build >&2
+mtb_build
 cd "$MTB_ROOT"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
