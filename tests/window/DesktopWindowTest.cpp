@@ -170,7 +170,7 @@ class DesktopSessionTest : public ::testing::Test {
 TEST_F(DesktopSessionTest, ASyntheticMouseClickOnTheBriefingsStartButtonStartsTheLevel) {
   GameObject* brief = controller_->Interface.LevelBrief;
   ASSERT_TRUE(brief->activeInHierarchy());
-  Transform* start = brief->transform()->Find("Start");
+  Transform* start = brief->transform()->Find("HideLevelBrief");
   ASSERT_NE(start, nullptr);
   const auto corners = start->gameObject()->GetComponent<RectTransform>()->GetWorldCorners();
   const Canvas* canvas = Canvas::Of(start->gameObject());

@@ -93,7 +93,7 @@ void PlayerSelectionScene::Build() {
   if (RenderSystem::IsDrawing()) {
     GameObject* floor = GameObject::Create("Floor", stage->transform());
     floor->transform()->SetLocalPosition(Vector3(0, -0.03f, 0));
-    Shapes::AddBox(floor, Vector3(5, 0.06f, 5), Color(0.42f, 0.5f, 0.36f));
+    Shapes::AddBox(floor, Vector3(80, 0.06f, 80), Color(0.4f, 0.5f, 0.33f));
   }
   auto* selection = GameObject::Create("PlayerSelection")->AddComponent<Kivo_PlayerSelection>();
   selection->PreviousScene = Scenes::LevelSelection;
