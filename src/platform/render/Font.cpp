@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+// Private to this file: other parts of the program may compile their own copy.
+#define STBRP_STATIC
+#define STBTT_STATIC
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION

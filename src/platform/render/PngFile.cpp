@@ -1,5 +1,7 @@
 #include "platform/render/PngFile.h"
 
+// Private to this file: other parts of the program may compile their own copy.
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
