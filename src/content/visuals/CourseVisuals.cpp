@@ -27,11 +27,16 @@ std::vector<Vector3> SmoothPath(const LevelFile& level) {
   if (w.size() < 2) return points;
   const size_t n = w.size();
   const size_t segments = level.circular ? n : n - 1;
-  // The riders line up behind the first waypoint: the track runs back to the start.
+  // The riders line up on a grid behind the start line: the track runs back past the start and
+  // the grid (30 m) to the first waypoint.
   if (!level.circular) {
     const Vector3 start = level.startPosition, first = w[0].position;
-    const int lead = static_cast<int>(Vector3::Distance(start, first));
-    for (int k = 0; k < lead; ++k) points.push_back(Vector3::Lerp(start, first, static_cast<float>(k) / static_cast<float>(lead)));
+    Vector3 ahead = first - start;
+    ahead.y = 0;
+    ahead = ahead.sqrMagnitude() > 1 ? ahead.normalized() : Quaternion::Euler(0, level.startYaw, 0) * Vector3::forward;
+    const Vector3 back = start - ahead * 30.0f;
+    const int lead = static_cast<int>(Vector3::Distance(back, first));
+    for (int k = 0; k < lead; ++k) points.push_back(Vector3::Lerp(back, first, static_cast<float>(k) / static_cast<float>(lead)));
   }
   auto at = [&](long i) {
     if (level.circular) return w[static_cast<size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))].position;
