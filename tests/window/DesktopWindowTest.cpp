@@ -87,10 +87,11 @@ TEST(DesktopWindowTest, PlayLevelOneScreenshotShowsSkyGroundAndThePositionLabel)
   const Color sky = picture.Mean(760, 0, 1160, 40);
   EXPECT_GT(sky.b, sky.r + 0.08f) << sky.r << " " << sky.g << " " << sky.b;
   EXPECT_GT(sky.b, 0.3f);
-  // The bottom strip is the meadow: green over blue.
+  // The bottom strip is the ground, grass and the dirt track: earth colours, blue the weakest,
+  // the opposite of the sky.
   const Color ground = picture.Mean(300, 660, 980, 720);
-  EXPECT_GT(ground.g, ground.b + 0.05f) << ground.r << " " << ground.g << " " << ground.b;
-  EXPECT_GT(ground.g, ground.r);
+  EXPECT_GT(ground.g, ground.b + 0.03f) << ground.r << " " << ground.g << " " << ground.b;
+  EXPECT_GT(ground.r, ground.b + 0.03f) << ground.r << " " << ground.g << " " << ground.b;
   // The race position label "1st" floats above the rider in the bike's orange, in the middle of
   // the view: its text shows as strongly orange pixels there (the jersey is yellow, the frame low).
   int orange = 0;
