@@ -136,12 +136,13 @@ bool DesktopSession::Screenshot(const std::filesystem::path& file, std::string& 
 
 namespace {
 
-// Keeps to the target frame rate where the swap does not wait for the display.
+// Keeps to the target frame rate where the swap does not wait for the display: no vsync, or a
+// vsync the driver accepted but does not keep (a frame back in under 2 ms).
 void Pace(const GlWindow& window, uint64_t frameStart) {
-  if (window.hasVsync()) return;
-  const int target = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+  if (window.hasVsync() && spent > 0.002) return;
+  const int target = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
   const double wait = 1.0 / target - spent;
   if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
 }
