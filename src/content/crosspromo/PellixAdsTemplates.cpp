@@ -155,9 +155,11 @@ void PellixAdsTemplates::Register() {
   const std::pair<const char*, Builder> kinds[] = {
       {"IconAd", BuildIcon},           {"BannerAd", BuildBanner}, {"InterstitialAd", BuildInterstitial},
       {"InterstitialVideoAd", BuildInterstitialVideo}, {"NativeAd", BuildNative}, {"VideoAd", BuildVideo}};
-  for (const auto& [name, build] : kinds)
+  for (const auto& [name, builder] : kinds)
     for (Orientation o : {Orientation::Landscape, Orientation::Portrait}) {
       const std::string templateName = name + Suffix(o);
+      // Captured through a plain copy: clang 14 cannot capture a structured binding.
+      const Builder build = builder;
       Resources::RegisterPrefab(kFolder + templateName, Prefab{templateName, [build, o] { return build(o); }});
     }
 }

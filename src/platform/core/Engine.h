@@ -82,7 +82,8 @@ class Engine {
  static size_t NextSystemId();
 
  private:
-  void RunFixedSteps();
+  void RunFrame(float realDeltaSeconds, bool measured);  // measured: charge the stats groups
+  void RunFixedSteps(bool measured);
   void DestroyGameObject(GameObject* object);
   void DestroyComponent(Component* component);
 
@@ -94,7 +95,6 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;  // indexed by system id
   std::vector<EngineSystem*> systemOrder_;
   std::vector<Ref<Object>> destroyQueue_;
-  double fixedAccumulator_ = 0;
   uint64_t fixedSteps_ = 0;
   uint64_t frames_ = 0;
   bool shuttingDown_ = false;
