@@ -119,8 +119,8 @@ int UsageFailure(const std::string& message, const CommandSpec* command) {
 
 int Main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  // Without a command, or with only options, the game opens in its window.
-  if (words.empty() || (words[0].rfind("--", 0) == 0 && words[0] != "--help")) words.insert(words.begin(), "play");
+  // Without a command the game opens in its window.
+  if (words.empty()) words.push_back("play");
   if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
     PrintUsage(stdout);
     return 0;

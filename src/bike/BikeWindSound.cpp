@@ -49,7 +49,10 @@ void BikeWindSound::Start() {
   AudioSource* source = gameObject()->AddComponent<AudioSource>();
   source->playOnAwake = false;
   source->loop = true;
-  source->SetClip(WindLoop());
+  // Made once for the run; a clip per ride and scene would pile up.
+  static Ref<AudioClip> loop;
+  if (!loop) loop = WindLoop();
+  source->SetClip(loop.Get());
   source->SetVolume(0);
   if (Kivo_SFXController* controller = Kivo_SFXController::Instance())
     if (AudioSource* effects = controller->SFXAudioSource) source->SetOutputAudioMixerGroup(effects->outputAudioMixerGroup());

@@ -1,5 +1,6 @@
 #include "bike/skidMarksDestroy.h"
 
+#include "platform/core/AssetStore.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -16,6 +17,14 @@ void skidMarksDestroy::Update() {
     c.a -= alphaFade;
     material->SetColor(c);
   }
+}
+
+}  // namespace mtb
+
+namespace mtb {
+
+void skidMarksDestroy::OnDestroy() {
+  if (Material* material = skidMat_) AssetStore::Release(material);
 }
 
 }  // namespace mtb

@@ -17,6 +17,8 @@ class skidMarksDestroy final : public Behaviour {
 
   void Start() override;
   void Update() override;
+  // The decal's own material goes with it: a long race lays thousands.
+  void OnDestroy() override;
 
  private:
   Ref<Material> skidMat_;  // the decal's own material instance

@@ -25,6 +25,12 @@ Ref<Material>& DecalMaterial() {
   static Ref<Material> material;
   return material;
 }
+// One skid clip for every bike of the run, not a fresh one per bike and scene.
+AudioClip* SkidClip() {
+  static Ref<AudioClip> clip;
+  if (!clip) clip = ClipSynth::NoiseBurst("Skid", 0.8f, 0.45f, 7);
+  return clip.Get();
+}
 
 GameObject* BuildDecal() {
   if (!DecalMesh()) DecalMesh() = Mesh::CreatePlane(0.12f, 0.35f);
@@ -55,7 +61,7 @@ Prefab BikeEffects::SkidDecal() { return {"SkidMark", BuildDecal}; }
 
 void BikeEffects::Add(GameObject* bike, Transform* frame, Transform* swingArm) {
   auto* sound = bike->AddComponent<bike_sound>();
-  sound->skid = ClipSynth::NoiseBurst("Skid", 0.8f, 0.45f, 7);
+  sound->skid = SkidClip();
   bike->AddComponent<skidMarks>()->skidMarkDecal = SkidDecal();
   // Only the player's own ride is heard rushing along; a dozen loops at once would be a roar.
   if (bike->CompareTag("Player")) bike->AddComponent<BikeWindSound>();
