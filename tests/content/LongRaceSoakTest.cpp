@@ -83,7 +83,8 @@ TEST_F(LongRaceSoakTest, FortyEightBikesRideAnHourOfGameTimeOnTheGroundInBounded
 
   constexpr float kFrame = 1.0f / 60.0f;
   constexpr int kFramesPerMinute = 3600;
-  size_t baseline = 0, peak = 0;
+  size_t firstMinute = 0, baseline = 0, peak = 0;
+  int settledMinute = -1;
   float lowestClearance = std::numeric_limits<float>::infinity();  // metres above terrain - wheel radius
   for (int minute = 0; minute < 60; ++minute) {
     for (int frame = 0; frame < kFramesPerMinute; ++frame) {
@@ -111,8 +112,16 @@ TEST_F(LongRaceSoakTest, FortyEightBikesRideAnHourOfGameTimeOnTheGroundInBounded
                                    << p.z << ") at minute " << minute;
       }
     }
+    // The finish allocates once (results, finished bikes leave the racing layers): the baseline is
+    // taken in the first minute after every bike has finished, so what is measured is growth while
+    // the game runs on, which a leak would show.
     const size_t resident = test::ResidentBytes();
-    if (minute == 0) baseline = resident;
+    if (minute == 0) firstMinute = resident;
+    if (!baseline) {
+      bool allFinished = true;
+      for (const RaceBikeResult& bike : Summarise(*race, Time::timeAsDouble()).bikes) allFinished &= bike.finished;
+      if (allFinished) baseline = resident, settledMinute = minute;
+    }
     peak = std::max(peak, resident);
   }
   const RaceResult result = Summarise(*race, Time::timeAsDouble());
@@ -124,8 +133,9 @@ TEST_F(LongRaceSoakTest, FortyEightBikesRideAnHourOfGameTimeOnTheGroundInBounded
   const double growth = baseline ? static_cast<double>(peak) / static_cast<double>(baseline) - 1.0 : 0.0;
   std::cout << "long race on " << levelName << ": 48 bikes, " << Time::timeAsDouble() << " s of game time, "
             << finished << " finished, " << crashes << " crashes; lowest clearance " << lowestClearance
-            << " m; resident memory " << baseline / 1024 << " KiB after the first minute, peak " << peak / 1024
-            << " KiB (+" << growth * 100 << "%)\n";
+            << " m; resident memory " << firstMinute / 1024 << " KiB after the first minute, " << baseline / 1024
+            << " KiB once all had finished (minute " << settledMinute << "), peak " << peak / 1024 << " KiB (+"
+            << growth * 100 << "% over the settled figure)\n";
   EXPECT_GT(baseline, 0u);
   EXPECT_LE(growth, 0.02);
 }
