@@ -10,7 +10,7 @@ namespace mtb {
 
 class Collider;
 class MTBManager;
-class PhysicMaterial;
+struct PhysicMaterial;
 class Rigidbody;
 class TextMesh;
 class Waypoint;

@@ -15,7 +15,7 @@ class Objective final : public Behaviour {
 
  private:
   Ref<MTBManager> gameManager;
-  race::ObjectiveType type = race::ObjectiveType::FINISH;
+  [[maybe_unused]] race::ObjectiveType type = race::ObjectiveType::FINISH;
 };
 
 }  // namespace mtb

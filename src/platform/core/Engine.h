@@ -94,7 +94,6 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;  // indexed by system id
   std::vector<EngineSystem*> systemOrder_;
   std::vector<Ref<Object>> destroyQueue_;
-  double fixedAccumulator_ = 0;
   uint64_t fixedSteps_ = 0;
   uint64_t frames_ = 0;
   bool shuttingDown_ = false;

@@ -1,0 +1,105 @@
+// The page around the game: loads mtb.js, keeps the data directory in the browser's storage, and
+// either runs one mtb command from the address (index.html?cmd=race&level=1&json, for tests and
+// bug reports) and prints its output, or plays the game in the canvas.
+'use strict';
+
+// "?cmd=race&level=1&json" -> ["race", "--level", "1", "--json"]. cmd may hold a whole command
+// line ("cmd=race%20--level%201"); every other parameter becomes --name [value], in order.
+function mtbCommandLine(search) {
+  var params = new URLSearchParams(search);
+  if (!params.has('cmd')) return null;
+  var words = [];
+  params.forEach(function (value, name) {
+    if (name === 'cmd') {
+      value.split(/\s+/).filter(Boolean).forEach(function (word) { words.push(word); });
+    } else {
+      words.push('--' + name);
+      if (value !== '') words.push(value);
+    }
+  });
+  return words;
+}
+
+var mtbPage = (function () {
+  var args = mtbCommandLine(window.location.search);
+  var output = document.getElementById('output');
+  var status = document.getElementById('status');
+  var canvas = document.getElementById('canvas');
+  var dataDir = '/data';
+
+  function show(text, stream) {
+    if (!args) return;
+    var line = document.createElement('span');
+    if (stream === 'stderr') line.className = 'stderr';
+    line.textContent = text + '\n';
+    output.appendChild(line);
+  }
+
+  function storageIdle() {
+    var sync = Module.mtbStorageSync;
+    if (!sync || !sync.running) return Promise.resolve();
+    return new Promise(function (resolve) { sync.waiting.push(resolve); });
+  }
+
+  function runCommand() {
+    status.hidden = true;
+    output.hidden = false;
+    var started = performance.now();
+    var code;
+    try {
+      code = Module.callMain(args);
+    } catch (error) {
+      console.error('mtb: ' + error);
+      show('mtb: ' + error, 'stderr');
+      code = 70;
+    }
+    window.mtbWallMs = performance.now() - started;
+    // "exit N" only once every save of the run is in the browser's storage, so a reload after
+    // it sees them.
+    storageIdle().then(function () {
+      window.mtbExitCode = code;
+      console.log('exit ' + code);
+      show('exit ' + code);
+    });
+  }
+
+  function mountData() {
+    Module.FS.mkdir(dataDir);
+    Module.FS.mount(Module.IDBFS, {}, dataDir);
+    Module.ENV.MTB_DATA_DIR = dataDir;
+    Module.addRunDependency('mtb-data');
+    Module.FS.syncfs(true, function (error) {
+      if (error) console.warn('warning: the data directory could not be read from the browser\'s storage: ' + error);
+      Module.removeRunDependency('mtb-data');
+    });
+  }
+
+  return { args: args, show: show, runCommand: runCommand, mountData: mountData, canvas: canvas, status: status,
+           storageIdle: storageIdle };
+})();
+
+var Module = {
+  canvas: mtbPage.canvas,
+  preRun: [mtbPage.mountData],
+  print: function (text) {
+    console.log(text);
+    mtbPage.show(text, 'stdout');
+  },
+  printErr: function (text) {
+    console.error(text);
+    mtbPage.show(text, 'stderr');
+  },
+  setStatus: function (text) {
+    if (text) mtbPage.status.textContent = text;
+  },
+  onRuntimeInitialized: function () {
+    if (mtbPage.args) {
+      // Let the page show the output area before the command takes the main thread.
+      setTimeout(mtbPage.runCommand, 0);
+    } else {
+      mtbPage.status.hidden = true;
+      mtbPage.canvas.hidden = false;
+      Module.callMain([]);
+    }
+  },
+};
