@@ -20,7 +20,6 @@
 #include "content/levels/CourseBuilder.h"
 #include "content/race/RaceRun.h"
 #include "content/race/RaceScene.h"
-#include "kit/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
@@ -120,7 +119,6 @@ World Race(Recording* record) {
   std::string error;
   w.race = BuildRace(kLevel, options, error);
   if (!w.race) Fail(error);
-  GameManager::Instance().CurrentLevel = w.race->settings.level;
   DriveByAutopilot(*w.race);
   if (record) {
     BuildBatch batch;

@@ -21,7 +21,7 @@ std::string Format(double value) {
 
 const std::vector<OptionSpec>& CommonSpecs() {
   static const std::vector<OptionSpec> specs = {
-      {"data-dir", "DIR"}, {"seed", "N"}, {"frames-per-second", "N"}, {"verbose", ""}};
+      {"data-dir", "DIR"}, {"seed", "N"}, {"frames-per-second", "N"}, {"verbose", ""}, {"config", "KEY=VALUE", true}};
   return specs;
 }
 
@@ -74,6 +74,7 @@ CommandArgs CommandArgs::Parse(const std::vector<std::string>& words, const std:
   args.common.seed = static_cast<uint32_t>(args.Number("seed", 1, 0, 4294967295.0));
   args.common.framesPerSecond = static_cast<float>(args.Number("frames-per-second", 60, 1, 1000));
   args.common.verbose = args.Has("verbose");
+  args.common.config = args.Values("config");
   return args;
 }
 

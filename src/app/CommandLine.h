@@ -27,6 +27,7 @@ struct CommonOptions {
   uint32_t seed = 1;
   float framesPerSecond = 60;
   bool verbose = false;  // info lines of the game's log on stderr too (warnings and errors always are)
+  std::vector<std::string> config;  // --config KEY=VALUE, in order
   float FrameSeconds() const { return 1.0f / framesPerSecond; }
 };
 

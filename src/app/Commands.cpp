@@ -5,10 +5,12 @@
 #include <iostream>
 
 #include "app/DemoCommand.h"
+#include "app/NotificationsCommand.h"
 #include "app/RaceCommand.h"
 #include "app/RideCommand.h"
 #include "app/SaveCommand.h"
 #include "app/ScriptCommand.h"
+#include "platform/config/Config.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PersistentData.h"
 
@@ -19,13 +21,14 @@ const std::vector<CommandSpec>& AllCommands() {
       {"demo", "[--seconds S]",
        "run a small headless scene of moving, scheduling objects and report frames, fixed steps and wall time",
        {{"seconds", "S"}}, 0, 0, RunDemo},
-      {"race", "--level NAME|N | --survival [--rider K] [--opponents N] [--countdown S] [--time-limit S] [--seed N] [--json]",
+      {"race", "--level NAME|N | --survival [--rider K] [--opponents N] [--countdown S] [--effort F] [--time-limit S] [--seed N] [--json]",
        "race the player's bike on the autopilot against computer riders headless; print every bike's result and the "
        "race's outcome; exit 1 when the time limit (default 600 game seconds) ends it before every bike finished. "
        "A level number N, --survival or --rider K plays that level of the game through the kit (rider K chosen in "
        "player selection) and adds the rewards, the saved level and coins and the result panel; exit 1 when the "
-       "time limit ends it before the result screen",
-       {{"level", "NAME|N"}, {"survival", ""}, {"rider", "K"}, {"opponents", "N"}, {"countdown", "S"}, {"time-limit", "S"},
+       "time limit ends it before the result screen. --effort F is the autopilot's share of the full pedal (0 to 1, "
+       "default 1)",
+       {{"level", "NAME|N"}, {"survival", ""}, {"rider", "K"}, {"opponents", "N"}, {"countdown", "S"}, {"effort", "F"}, {"time-limit", "S"},
         {"json", ""}},
        0, 0, RunRace},
       {"ride", "--course NAME [--seconds S] [--at T:FIELD=VALUE]... [--key T:KEY[:HOLD]]... [--sample DT] [--json]",
@@ -36,10 +39,15 @@ const std::vector<CommandSpec>& AllCommands() {
       {"save", "show|reset [--json]",
        "show the save file (path, level, coins, riders, counters, volumes; loaded, created or reset), or reset it to a fresh one",
        {{"json", ""}}, 1, 1, RunSave},
-      {"script", "FILE|-",
-       "run a scene script headless (scene, wait, frames, click, key, answer, expect-dialogue, expect-text, expect-active, "
-       "expect-interactable, expect-log, print, dump); exit 1 at the first failure, 2 on a syntax error",
-       {}, 1, 1, RunScript},
+      {"script", "FILE|- [--json]",
+       "run a scene script headless (scene, wait, wait-real, frames, timescale, click, slide, key, answer, autopilot, "
+       "await-scene, await-active, expect-scene, expect-dialogue, expect-text, expect-active, expect-interactable, "
+       "expect-log, mark, expect-call, expect-no-call, expect-quit, print, dump; adverts and consent: ads, kit, tg, "
+       "placement, pause, resume, wait-web, expect-log-count, expect); exit 1 at the first failure, 2 on a syntax error; --json ends with a summary line (scenes passed, service calls, quit)",
+       {{"json", ""}}, 1, 1, RunScript},
+      {"notifications", "[--json]",
+       "list the local notifications pending in the data directory (message, title, fire date, repeat, …)",
+       {{"json", ""}}, 0, 0, RunNotifications},
   };
   return commands;
 }
@@ -57,6 +65,7 @@ void PrintUsage(std::FILE* out) {
                "  --seed N                 seed of the random generator (default 1)\n"
                "  --frames-per-second N    headless frame rate (default 60)\n"
                "  --verbose                the game's info lines on stderr too (warnings and errors always go there)\n"
+               "  --config KEY=VALUE       override one configuration value (repeatable; keys of assets/config.json)\n"
                "  --help                   this text\n");
 }
 
@@ -104,6 +113,8 @@ int Main(int argc, char** argv) {
     // whatever the command, so a run that went wrong never looks clean.
     Log::SetEcho(true);
     Log::SetEchoLevel(args.common.verbose ? LogLevel::Info : LogLevel::Warning);
+    Config::SetCommandLine(args.common.config);
+    if (std::string error; !Config::Load(&error)) return UsageFailure(error, command);
     return command->run(args);
   } catch (const UsageError& e) {
     return UsageFailure(e.what(), command);

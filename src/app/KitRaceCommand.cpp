@@ -39,6 +39,7 @@ struct KitRequest {
   int level = 1;
   std::optional<int> rider;  // 1-based: enter through player selection
   double timeLimit = 600;    // game seconds from the gameplay scene's start
+  float effort = 1;          // the autopilot's share of the full pedal
   float frameSeconds = 1.0f / 60.0f;
   // What the run must end up playing, or it did not play what was asked.
   std::string levelFile;
@@ -84,6 +85,7 @@ KitRequest ReadRequest(const CommandArgs& args) {
   }
   if (args.Has("rider")) request.rider = args.Integer("rider", 1, 1, static_cast<int>(roster->riders.size()));
   request.timeLimit = args.Number("time-limit", 600, 1, 86400);
+  request.effort = static_cast<float>(args.Number("effort", 1, 0, 1));
   request.frameSeconds = args.common.FrameSeconds();
 
   // The gameplay scene leaves out a level it cannot read and plays on; asked for that level, the
@@ -202,7 +204,7 @@ KitOutcome Play(const KitRequest& request) {
   if (race->playerName != request.riderName)
     throw std::runtime_error("the gameplay scene left out the rider " + request.riderName + ", so " + race->playerName +
                              " would ride instead (the error above says why)");
-  DriveByAutopilot(*race);
+  DriveByAutopilot(*race, request.effort);
 
   const double start = Time::timeAsDouble();
   KitOutcome outcome;
@@ -242,7 +244,8 @@ void Print(const KitOutcome& outcome, bool json) {
   std::string rewards;
   for (const auto& reward : outcome.rewards)
     rewards += (rewards.empty() ? "" : ", ") + std::to_string(reward.amount) + " " + EnumName(reward.type);
-  std::printf("level %d (%s) ridden by %s: rewards %s; saved level %d, saved coins %d; panel %s; game state %s\n",
+  std::printf("level %d (%s) ridden by %s: coins paid by the level %s (its reward table plus the race coin gain); "
+              "saved level %d, saved coins %d; panel %s; game state %s\n",
               outcome.level, outcome.levelName.c_str(), outcome.rider.c_str(), rewards.empty() ? "none" : rewards.c_str(),
               outcome.savedLevel, outcome.savedCoins, outcome.panel.c_str(), outcome.gameState.c_str());
   if (!outcome.ended) std::printf("time limit reached before the level ended\n");

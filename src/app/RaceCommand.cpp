@@ -24,6 +24,7 @@ RaceRequest ReadRequest(const CommandArgs& args) {
   if (args.Has("opponents")) request.opponents = args.Integer("opponents", 0, 0, RaceSettings::kMaxOpponents);
   if (args.Has("countdown")) request.countdownSeconds = static_cast<float>(args.Number("countdown", 10, 0, 600));
   request.timeLimit = args.Number("time-limit", 600, 1, 86400);
+  request.effort = static_cast<float>(args.Number("effort", 1, 0, 1));
   request.frameSeconds = args.common.FrameSeconds();
   return request;
 }

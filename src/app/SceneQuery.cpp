@@ -6,7 +6,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneRuntime.h"
 #include "platform/render/TextMesh.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -35,18 +37,36 @@ GameObject* FindByName(GameObject* object, std::string_view name, bool activeOnl
   return nullptr;
 }
 
-GameObject* WalkPath(GameObject* root, const std::vector<std::string_view>& parts) {
-  if (root->name() != parts.front()) return nullptr;
-  GameObject* at = root;
-  for (size_t i = 1; i < parts.size() && at; ++i) {
-    GameObject* next = nullptr;
-    for (Transform* child : at->transform()->children())
-      if (child->gameObject()->name() == parts[i] && !child->gameObject()->IsDestroyQueued()) {
-        // Prefer an active child of that name, as a player would see it.
-        if (!next || (!next->activeInHierarchy() && child->gameObject()->activeInHierarchy())) next = child->gameObject();
-      }
-    at = next;
+void CollectNamed(GameObject* object, std::string_view name, std::vector<GameObject*>& found) {
+  if (object->IsDestroyQueued()) return;
+  if (object->name() == name) found.push_back(object);
+  for (Transform* child : object->transform()->children()) CollectNamed(child->gameObject(), name, found);
+}
+
+// The next step of a path below `at`: a child of that name, else a descendant; an active one
+// before an inactive one, as a player would see it.
+GameObject* Step(GameObject* at, std::string_view name) {
+  GameObject* next = nullptr;
+  for (Transform* child : at->transform()->children()) {
+    GameObject* c = child->gameObject();
+    if (c->name() == name && !c->IsDestroyQueued() && (!next || (!next->activeInHierarchy() && c->activeInHierarchy())))
+      next = c;
   }
+  if (next) return next;
+  for (Transform* child : at->transform()->children()) {
+    if (child->gameObject()->IsDestroyQueued()) continue;
+    if (GameObject* found = FindByName(child->gameObject(), name, true)) return found;
+  }
+  for (Transform* child : at->transform()->children()) {
+    if (child->gameObject()->IsDestroyQueued()) continue;
+    if (GameObject* found = FindByName(child->gameObject(), name, false)) return found;
+  }
+  return nullptr;
+}
+
+GameObject* WalkPath(GameObject* start, const std::vector<std::string_view>& parts) {
+  GameObject* at = start;
+  for (size_t i = 1; i < parts.size() && at; ++i) at = Step(at, parts[i]);
   return at;
 }
 
@@ -74,9 +94,13 @@ GameObject* SceneQuery::Find(std::string_view path) {
   }
   const std::vector<std::string_view> parts = SplitPath(path);
   if (parts.empty()) return nullptr;
+  // The path may start at any object of its first name; the first full match that is active
+  // wins, else the first match at all.
+  std::vector<GameObject*> starts;
+  for (GameObject* root : Roots()) CollectNamed(root, parts.front(), starts);
   GameObject* fallback = nullptr;
-  for (GameObject* root : Roots())
-    if (GameObject* found = WalkPath(root, parts)) {
+  for (GameObject* start : starts)
+    if (GameObject* found = WalkPath(start, parts)) {
       if (found->activeInHierarchy()) return found;
       if (!fallback) fallback = found;
     }
@@ -100,22 +124,21 @@ const std::string* SceneQuery::TextOf(const GameObject* object) {
 nlohmann::ordered_json SceneQuery::Describe(const GameObject* object, bool withChildren) {
   nlohmann::ordered_json node = nlohmann::ordered_json::object();
   node["name"] = object->name();
+  node["path"] = PathOf(object);
   node["active"] = object->activeInHierarchy();
-  node["activeSelf"] = object->activeSelf();
-  if (const auto* text = object->GetComponent<Text>()) node["text"] = text->text();
-  else if (const auto* mesh = object->GetComponent<TextMesh>()) node["text"] = mesh->text();
-  if (const auto* control = object->GetComponent<Selectable>()) {
-    if (const auto* slider = dynamic_cast<const Slider*>(control)) {
-      node["control"] = "Slider";
-      node["value"] = slider->value();
-    } else if (const auto* toggle = dynamic_cast<const Toggle*>(control)) {
-      node["control"] = "Toggle";
-      node["isOn"] = toggle->isOn();
-    } else {
-      node["control"] = dynamic_cast<const Button*>(control) ? "Button" : "Selectable";
-    }
-    node["interactable"] = control->IsInteractable();
+  if (const auto* text = object->GetComponent<Text>()) {
+    node["text"] = text->text();
+    node["textEnabled"] = text->enabled();
+  } else if (const auto* mesh = object->GetComponent<TextMesh>()) {
+    node["text"] = mesh->text();
   }
+  if (const auto* control = object->GetComponent<Selectable>()) node["interactable"] = control->IsInteractable();
+  if (const auto* image = object->GetComponent<Image>()) {
+    if (const Sprite* sprite = image->sprite()) node["sprite"] = sprite->name;
+    if (image->type == Image::Type::Filled) node["fillAmount"] = image->fillAmount();
+  }
+  if (const auto* slider = object->GetComponent<Slider>()) node["value"] = slider->value();
+  if (const auto* toggle = object->GetComponent<Toggle>()) node["isOn"] = toggle->isOn();
   if (withChildren) {
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (const Transform* child : object->transform()->children())

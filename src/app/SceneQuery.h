@@ -15,12 +15,14 @@ namespace mtb::app {
 class SceneQuery {
  public:
   // "Name": the first object of that name, depth first from the roots (the active scene's first,
-  // then the persistent ones), an active one before an inactive one. "Root/Child/Grandchild" (an
-  // optional leading slash) walks from a root by name. Null when nothing matches.
+  // then the persistent ones), an active one before an inactive one. "Start/Child/Grandchild" (an
+  // optional leading slash) starts at any object named Start; each later name is a child of the
+  // one before or, failing that, a descendant. Null when nothing matches.
   static GameObject* Find(std::string_view path);
   // "Root/Child/Object".
   static std::string PathOf(const GameObject* object);
-  // Name, active flags, text, control kind and state of one object; with children, its subtree.
+  // name, path, active and, where present, text, textEnabled, interactable, sprite, fillAmount
+  // (filled images), value (sliders), isOn (toggles); with children, its subtree.
   static nlohmann::ordered_json Describe(const GameObject* object, bool withChildren);
   // {"scene": name, "objects": [...], "persistent": [...]}.
   static nlohmann::ordered_json DumpScenes();

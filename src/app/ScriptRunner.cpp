@@ -5,11 +5,15 @@
 
 #include "app/CommandLine.h"
 #include "app/SceneQuery.h"
+#include "app/ScriptAds.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/core/Application.h"
+#include "platform/sdk/ServiceCalls.h"
+#include "platform/ui/Slider.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/sdk/NativeServices.h"
@@ -89,17 +93,27 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 const char* Bool(bool value) { return value ? "true" : "false"; }
 
+std::string FormatSeconds(double seconds) {
+  std::ostringstream text;
+  text << seconds;
+  return text.str();
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::string source, float framesPerSecond, std::ostream& out, std::ostream& err)
     : source_(std::move(source)), frameSeconds_(1.0f / framesPerSecond), out_(out), err_(err) {}
 
 void ScriptRunner::Report(int line, const std::string& message) {
+  failedLine_ = line;
+  failure_ = message;
   err_ << source_ << ":" << line << ": " << message << "\n";
 }
 
 bool ScriptRunner::Parse(std::string_view text) {
   commands_.clear();
+  failedLine_ = 0;
+  failure_.clear();
   int lineNumber = 0;
   size_t start = 0;
   while (start <= text.size()) {
@@ -129,7 +143,7 @@ std::optional<std::string> ScriptRunner::ParseLine(std::string_view line, int li
   command.name = words[0].text;
   const std::string& name = command.name;
   const size_t args = words.size() - 1;
-  const auto usage = [&](const char* form) { return "usage: " + std::string(form); };
+  const auto usage = [&](const std::string& form) { return "usage: " + form; };
 
   if (name == "scene") {
     if (args != 1) return usage("scene NAME");
@@ -181,9 +195,61 @@ std::optional<std::string> ScriptRunner::ParseLine(std::string_view line, int li
     command.op = name == "expect-active" ? Op::ExpectActive : Op::ExpectInteractable;
     command.path = words[1].text;
     command.flag = *flag;
-  } else if (name == "dump") {
-    if (args != 0) return usage("dump");
-    command.op = Op::Dump;
+  } else if (name == "dump" || name == "mark" || name == "expect-quit") {
+    if (args != 0) return usage(name.c_str());
+    command.op = name == "dump" ? Op::Dump : name == "mark" ? Op::Mark : Op::ExpectQuit;
+  } else if (name == "expect-scene") {
+    if (args != 1) return usage("expect-scene NAME");
+    command.op = Op::ExpectScene;
+    command.path = words[1].text;
+  } else if (name == "await-scene" || name == "await-active") {
+    if (args < 1 || args > 2) return usage(name == "await-scene" ? "await-scene NAME [S]" : "await-active PATH[|PATH...] [S]");
+    command.op = name == "await-scene" ? Op::AwaitScene : Op::AwaitActive;
+    command.path = words[1].text;
+    command.number = kDefaultAwaitSeconds;
+    if (args == 2) {
+      auto seconds = ParseNumber(words[2].text);
+      if (!seconds || *seconds <= 0 || *seconds > 1e6)
+        return name + " needs a number of seconds above 0, not '" + words[2].text + "'";
+      command.number = *seconds;
+    }
+  } else if (name == "wait-real") {
+    if (args != 1) return usage("wait-real SECONDS");
+    auto seconds = ParseNumber(words[1].text);
+    if (!seconds || *seconds < 0 || *seconds > 1e6) return "wait-real needs a number of seconds (0 or more), not '" + words[1].text + "'";
+    command.op = Op::WaitReal;
+    command.number = *seconds;
+  } else if (name == "timescale") {
+    if (args != 1) return usage("timescale X");
+    auto scale = ParseNumber(words[1].text);
+    if (!scale || *scale < 0 || *scale > 100) return "timescale needs a number from 0 to 100, not '" + words[1].text + "'";
+    command.op = Op::TimeScale;
+    command.number = *scale;
+  } else if (name == "slide") {
+    if (args != 2) return usage("slide PATH VALUE");
+    auto value = ParseNumber(words[2].text);
+    if (!value) return "slide needs a number, not '" + words[2].text + "'";
+    command.op = Op::Slide;
+    command.path = words[1].text;
+    command.number = *value;
+  } else if (name == "autopilot") {
+    if (args != 1 || (words[1].text != "on" && words[1].text != "off")) return usage("autopilot on|off");
+    command.op = Op::Autopilot;
+    command.flag = words[1].text == "on";
+  } else if (name == "expect-call" || name == "expect-no-call") {
+    if (args < 1) return usage((name + " SERVICE.OP [TEXT]").c_str());
+    const std::string& target = words[1].text;
+    const size_t dot = target.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
+      return name + " needs SERVICE.OP (as native.OpenURL or ads.ShowAds), not '" + target + "'";
+    command.op = name == "expect-call" ? Op::ExpectCall : Op::ExpectNoCall;
+    command.path = target;
+    if (args > 1) command.text = Rest(words, 2);
+  } else if (ScriptAds::Handles(name)) {
+    // The advert, consent and analytics commands (ScriptAds).
+    for (const Word& word : words) command.words.push_back(word.text);
+    if (auto error = ScriptAds::Check(command.words)) return *error;
+    command.op = Op::Ads;
   } else {
     return "unknown command '" + name + "'";
   }
@@ -194,21 +260,45 @@ std::optional<std::string> ScriptRunner::ParseLine(std::string_view line, int li
 void ScriptRunner::Frame() {
   Engine::Current().Frame(frameSeconds_);
   ++framesRun_;
+  autopilot_.Follow();
 }
 
 ScriptRunner::ExitCode ScriptRunner::Run() {
   logStart_ = Log::NextSerial();
+  markedCalls_ = ServiceCalls::All().size();
+  failedLine_ = 0;
+  failure_.clear();
+  sceneChanges_.clear();
+  SceneManager::activeSceneChanged().Add(this, [this](Scene, Scene next) {
+    sceneChanges_.push_back({next.name, Time::realtimeAsDouble()});
+  });
+  ExitCode code = kOk;
   for (const Command& command : commands_) {
     const std::string failure = RunCommand(command);
     if (!failure.empty()) {
       Report(command.line, failure);
-      return kFailed;
+      code = kFailed;
+      break;
     }
   }
-  return kOk;
+  SceneManager::activeSceneChanged().Remove(this);
+  return code;
 }
 
 ScriptRunner::ExitCode ScriptRunner::Execute(std::string_view text) { return Parse(text) ? Run() : kSyntaxError; }
+
+std::string ScriptRunner::AwaitFrames(const Command& c, const std::function<bool()>& done) {
+  const long limit = static_cast<long>(std::ceil(c.number / frameSeconds_ - 1e-6));
+  for (long i = 0; !done(); ++i) {
+    if (i >= limit) {
+      const std::string scene = SceneManager::GetActiveScene().name;
+      return c.name + ": " + Quoted(c.path) + " did not come within " + FormatSeconds(c.number) +
+             " s of real time (the scene is " + Quoted(scene) + ")";
+    }
+    Frame();
+  }
+  return {};
+}
 
 std::string ScriptRunner::RunCommand(const Command& c) {
   const auto find = [&](GameObject*& object) -> std::string {
@@ -297,15 +387,86 @@ std::string ScriptRunner::RunCommand(const Command& c) {
       return {};
     case Op::Print: {
       if (auto missing = find(object); !missing.empty()) return missing;
-      nlohmann::ordered_json node = nlohmann::ordered_json::object();
-      node["path"] = SceneQuery::PathOf(object);
-      node.update(SceneQuery::Describe(object, false));
-      out_ << node.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+      out_ << SceneQuery::Describe(object, false).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+           << "\n";
       return {};
     }
     case Op::Dump:
       out_ << SceneQuery::DumpScenes().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
       return {};
+    case Op::ExpectScene: {
+      const std::string active = SceneManager::GetActiveScene().name;
+      if (active != c.path) return "expect-scene: expected " + Quoted(c.path) + " but the active scene is " + Quoted(active);
+      return {};
+    }
+    case Op::AwaitScene:
+      return AwaitFrames(c, [&] { return SceneManager::GetActiveScene().name == c.path; });
+    case Op::AwaitActive: {
+      std::vector<std::string> paths;
+      for (size_t start = 0;;) {
+        const size_t bar = c.path.find('|', start);
+        paths.push_back(c.path.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+      }
+      return AwaitFrames(c, [&] {
+        for (const std::string& path : paths)
+          if (GameObject* found = SceneQuery::Find(path); found && found->activeInHierarchy()) return true;
+        return false;
+      });
+    }
+    case Op::WaitReal: {
+      const long frames = static_cast<long>(std::ceil(c.number / frameSeconds_ - 1e-6));
+      for (long i = 0; i < frames; ++i) Frame();
+      return {};
+    }
+    case Op::TimeScale:
+      Time::SetTimeScale(static_cast<float>(c.number));
+      return {};
+    case Op::Slide: {
+      if (auto missing = find(object); !missing.empty()) return missing;
+      auto* slider = object->GetComponent<Slider>();
+      if (!slider) return "slide: '" + c.path + "' has no slider";
+      if (!object->activeInHierarchy() || !slider->IsInteractable()) return "slide: '" + c.path + "' cannot be moved (inactive or not interactable)";
+      slider->SetValue(static_cast<float>(c.number));
+      Frame();
+      return {};
+    }
+    case Op::Autopilot:
+      autopilot_.SetOn(c.flag);
+      return {};
+    case Op::Mark:
+      markedCalls_ = ServiceCalls::All().size();
+      return {};
+    case Op::ExpectCall:
+    case Op::ExpectNoCall: {
+      const size_t dot = c.path.find('.');
+      const std::string service = c.path.substr(0, dot);
+      const std::string op = c.path.substr(dot + 1);
+      const std::vector<ServiceCall>& calls = ServiceCalls::All();
+      std::string seen;
+      bool found = false;
+      for (size_t i = std::min(markedCalls_, calls.size()); i < calls.size(); ++i) {
+        const ServiceCall& call = calls[i];
+        if (call.service != service) continue;
+        if (call.op == op && call.arg.find(c.text) != std::string::npos) found = true;
+        if (seen.size() < 400) seen += (seen.empty() ? "" : ", ") + call.op + (call.arg.empty() ? "" : " " + Quoted(call.arg));
+      }
+      const std::string what = c.path + (c.text.empty() ? "" : " with " + Quoted(c.text));
+      if (c.op == Op::ExpectCall && !found)
+        return "expect-call: no call " + what + " (" + service + " calls: " + (seen.empty() ? "none" : seen) + ")";
+      if (c.op == Op::ExpectNoCall && found) return "expect-no-call: the game called " + what;
+      return {};
+    }
+    case Op::ExpectQuit:
+      if (!Application::quitRequested()) return "expect-quit: the game has not asked to quit";
+      return {};
+    case Op::Ads:
+      return ads_.Run(c.words, [this](float realSeconds) {
+        Engine::Current().Frame(realSeconds);
+        ++framesRun_;
+        autopilot_.Follow();
+      }, logStart_);
   }
   return "unknown command";
 }

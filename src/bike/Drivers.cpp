@@ -91,7 +91,15 @@ void keyboardControls::Update() {
   hub.rearBrakeOn = Input::GetKey(KeyCode::X);
   hub.restartBike = Input::GetKey(KeyCode::R);
   hub.fullRestartBike = Input::GetKey(KeyCode::RightShift);
-  hub.reverse = Input::GetKeyDown(KeyCode::C);
+  // A press stays requested until a physics step has seen it: a frame that runs no step would
+  // otherwise lose it. The bike clears a request it acts on; one it passes over (still rolling) is
+  // dropped here, as a one-frame request would be.
+  if (Input::GetKeyDown(KeyCode::C)) {
+    hub.reverse = true;
+    reverseRequestedAt = Time::fixedTime();
+  } else if (hub.reverse && Time::fixedTime() > reverseRequestedAt) {
+    hub.reverse = false;
+  }
 }
 
 // --- platform switch -----------------------------------------------------------------------------

@@ -68,8 +68,11 @@ void bicycle_code::Start() {
   // 3.
   rearPend = static_cast<bool>(rearPendulumn);
   frontWheelAPD = coll_frontWheel->forceAppPointDistance();
-  // 4. The first pedal assembly in the scene, shared by every bike.
-  pedals = GameObject::Find("bicycle_pedals");
+  // 4. The bike's own pedal assembly: one shared by every bike let the player's stunt flag hold off
+  // the computer riders' crash tests (and theirs the player's). The scene's first one remains the
+  // fallback for a bike built without its own.
+  Transform* ownPedals = transform()->Find("bicycle_pedals");
+  pedals = ownPedals ? ownPedals->gameObject() : GameObject::Find("bicycle_pedals");
   linkToStunt = pedals ? pedals->GetComponent<pedalControls>() : nullptr;
   // 5. Moving the centre of mass must not change how the body resists turning.
   const Vector3 inertia = m_Rigidbody->inertiaTensor();
@@ -200,8 +203,12 @@ void bicycle_code::Drive(float v) {
     CopyCentreOfMass();
   }
   if (v > 0 && isReverseOn) {
-    // 11.2 Reverse pedalling: a negative torque that fades as the bike speeds up.
-    coll_rearWheel->SetMotorTorque(bikeSpeed * 50.0f - 0.5f * LegsPower * v);
+    // 11.2 Reverse pedalling: a negative torque that fades as the bike speeds up, to nothing at
+    // reverseSpeedLimit × V. A fixed fade of 50 per km/h turned positive above LegsPower × V / 100
+    // km/h (half a km/h) and drove a reversing bike forwards ever faster.
+    const float fadePerKmh = 0.5f * LegsPower / Mathf::Max(reverseSpeedLimit, 0.1f);
+    const float torque = bikeSpeed < reverseSpeedLimit ? bikeSpeed * fadePerKmh - 0.5f * LegsPower * v : 0.0f;
+    coll_rearWheel->SetMotorTorque(Mathf::Min(torque, 0.0f));
     com->SetLocalPosition(Vector3(com->localPosition().x, normalCoM, tmpMassShift));
     CopyCentreOfMass();
   }
@@ -366,7 +373,8 @@ void bicycle_code::StuckTest() {
 bool bicycle_code::BothWheelsOnGround() const {
   for (const WheelCollider* wheel : {coll_frontWheel.Get(), coll_rearWheel.Get()}) {
     const Transform* t = wheel->transform();
-    if (Physics::RaycastAll(t->position(), -t->up(), kGroundRay, kGroundLayers).empty()) return false;
+    if (Physics::RaycastAll(t->position(), -t->up(), kGroundRay, kGroundLayers, QueryTriggerInteraction::Ignore).empty())
+      return false;  // gate volumes are not ground
   }
   return true;
 }

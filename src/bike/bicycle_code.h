@@ -65,6 +65,9 @@ class bicycle_code final : public Behaviour {
   float distanceTraveled = 0;       // along the course, written by the AI or the progress tracker
   int pos = 1;                      // race position, 1 = leading
   float stopTimeRestart = 3;        // seconds standing still before a stuck player is restarted
+  // km/h: reverse pedalling at full pedal fades out at this speed; above the 1 km/h under which a
+  // bike counts as standing still, so a reversing player is not restarted as stuck.
+  float reverseSpeedLimit = 6;
   bool isAIBike = false;
 
   // --- interface ---

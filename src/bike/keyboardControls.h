@@ -16,6 +16,9 @@ class keyboardControls final : public Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+
+ private:
+  float reverseRequestedAt = 0;  // fixed-step clock, seconds, at the last C press
 };
 
 }  // namespace mtb

@@ -49,7 +49,9 @@ void pedalControls::FixedUpdate() {
 }
 
 void pedalControls::Update() {
-  // Stunts are keyboard-only; a new press starts a new routine even while another runs.
+  // Stunts are keyboard-only, so only the player's bike does them: a computer rider never reads
+  // the keyboard. A new press starts a new routine even while another runs.
+  if (!linkToBike || linkToBike->isAIBike) return;
   if (Input::GetKeyDown(KeyCode::Space)) StartCoroutine(BunnyHop());
   if (Input::GetKeyDown(KeyCode::N)) StartCoroutine(BackFlip());
   if (Input::GetKeyDown(KeyCode::M)) StartCoroutine(HalfTurn());

@@ -1,5 +1,7 @@
 #include "camera_hud/BikeCamera.h"
 
+#include <cmath>
+
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
 #include "platform/core/SceneManager.h"
@@ -38,7 +40,10 @@ void BikeCamera::CameraSwitch() {
 
 void BikeCamera::RestBike() {
   if (restTime != 0 || !myRigidbody) return;
-  myRigidbody->AddForce(Vector3::up * 500000.0f);
+  // One push of a step, as strong as it takes to lift this bike by about a metre: a fixed
+  // 500000 N threw a 90 kg bike some 90 m up.
+  const float liftSpeed = std::sqrt(2.0f * 9.81f * kRightingLift);  // m/s
+  myRigidbody->AddForce(Vector3::up * (myRigidbody->mass() * liftSpeed / Time::fixedDeltaTime()));
   myRigidbody->MoveRotation(Quaternion::Euler(0, transform()->eulerAngles().y, 0));
   restTime = 2;
 }
@@ -68,7 +73,7 @@ void BikeCamera::Update() {
   const float dt = Time::deltaTime();
   // 2. Debug keys.
   if (Input::GetKeyDown(KeyCode::G)) RestBike();
-  if (Input::GetKeyDown(KeyCode::R)) SceneManager::LoadScene(SceneManager::GetActiveScene().name);
+  if (debugReload && Input::GetKeyDown(kDebugReloadKey)) SceneManager::LoadScene(SceneManager::GetActiveScene().name);
   // 3.
   if (restTime != 0) restTime = Mathf::MoveTowards(restTime, 0.0f, dt);
   // 4. Wider with speed, no smoothing.

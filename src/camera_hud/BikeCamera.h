@@ -3,6 +3,7 @@
 
 #include "bike/ChaseCamera.h"
 #include "platform/core/Behaviour.h"
+#include "platform/input/KeyCode.h"
 #include "platform/math/LayerMask.h"
 
 namespace mtb {
@@ -15,6 +16,12 @@ class controlHub;
 // The game's chase camera on the main camera: a fixed-pitch boom behind the player's bike with
 // smoothed yaw, pulled in when scenery blocks the view; field of view widening with speed; extra
 // viewpoints mounted on the bike; and a look at the rider after a crash.
+#ifdef MTB_DEVELOPMENT_BUILD
+inline constexpr bool kDevelopmentBuild = true;
+#else
+inline constexpr bool kDevelopmentBuild = false;
+#endif
+
 class BikeCamera final : public Behaviour, public ChaseCamera {
  public:
   Ref<Camera> cam;
@@ -33,6 +40,11 @@ class BikeCamera final : public Behaviour, public ChaseCamera {
   Ref<Rigidbody> myRigidbody;
   Ref<bicycle_code> bikeScript;
   Ref<controlHub> inputController;
+  // The developer's scene reload on F5, a key no control uses (R is the rider's restart). On only
+  // in development builds unless a scene or test asks for it.
+  bool debugReload = kDevelopmentBuild;
+  static constexpr KeyCode kDebugReloadKey = KeyCode::F5;
+  static constexpr float kRightingLift = 1.0f;  // metres the righting push lifts the bike, any mass
 
   void SetCamSetting(Transform* target, Transform* biker, std::vector<Ref<Transform>>* cameraViews) override;
   void InitCam();

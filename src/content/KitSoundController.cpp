@@ -32,6 +32,9 @@ AudioClip* RaceTune() {
 GameObject* KitSoundController::Build() {
   GameObject* root = GameObject::Create("Kivo_SFXController");
   auto* controller = root->AddComponent<Kivo_SFXController>();
+  // Every scene carries the template but only the run's first copy stays (a later one destroys
+  // itself when it wakes): while one lives, a copy skips synthesising the music and effects.
+  if (Kivo_SFXController::Instance()) return root;
   AudioMixer* mixer = AudioMixer::CreateDefault();
 
   auto* music = root->AddComponent<AudioSource>();

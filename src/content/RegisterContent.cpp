@@ -1,10 +1,12 @@
 #include "content/RegisterContent.h"
 
+#include "content/ConsentDialogueTemplate.h"
 #include "content/FaderOverlay.h"
 #include "content/KitSoundController.h"
 #include "content/kit/GamePlayScene.h"
 #include "content/kit/PlayerSelectionScene.h"
 #include "content/kit/StoreTemplate.h"
+#include "content/menus/MenuScenes.h"
 
 namespace mtb {
 
@@ -15,6 +17,8 @@ void RegisterAllContent() {
     StoreTemplate::Register();
     PlayerSelectionScene::Register();
     GamePlayScene::Register();
+    menu_scenes::RegisterMenuScenes();
+    ConsentDialogueTemplate::Register();
     return true;
   }();
   (void)registered;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/Tollgate.h"
 #include "kit/KivoSettings.h"
 #include "kit/Kivo_GameController.h"
 #include "kit/Kivo_SFXController.h"
@@ -46,9 +47,9 @@ void GameManager::CreateServiceObjects() {
     Log::Error("GameManager: no engine is running, so the screen fader was not created");
     return;
   }
-  // The fader decides itself to survive scene loads. The mediation controller ("Tollgate") joins
-  // here once the ads layer exists.
+  // The fader and the mediation controller decide themselves to survive scene loads.
   GameObject::Create("FadeSystem")->AddComponent<FadeSystem>();
+  if (!Object::FindObjectOfType<Tollgate>(true)) GameObject::Create("Tollgate")->AddComponent<Tollgate>();
 }
 
 void GameManager::InitializeGame() {

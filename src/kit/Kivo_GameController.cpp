@@ -8,7 +8,7 @@
 #include "bike/bicycle_code.h"
 #include "crosspromo/EnumNames.h"
 #include "kit/GameManager.h"
-#include "kit/KitAds.h"
+#include "ads/AdsManager.h"
 #include "kit/KivoSettings.h"
 #include "kit/Kivo_SFXController.h"
 #include "platform/audio/AudioListener.h"
@@ -92,13 +92,13 @@ void Kivo_GameController::InitializeController() {
     SetupCurrentLevel();
     ActivateCurrentLevel();
   }
-  KitAds::LevelStartEvent(currentLevel);
+  AdsManager::LevelStartEvent(currentLevel);
 }
 
 void Kivo_GameController::Start() {
   Application::SetTargetFrameRate(60);
   if (GameManager::IsSFXControllerAvailable()) Kivo_SFXController::Instance()->PlayMusicLoop(SoundType::MenusMusic);
-  KitAds::SceneLoadEvent(EnumName(CurrentScene));
+  AdsManager::SceneLoadEvent(EnumName(CurrentScene));
 }
 
 void Kivo_GameController::ReportMissingInterface() const {
@@ -136,7 +136,7 @@ LevelData* Kivo_GameController::PlayedLevel() {
 
 void Kivo_GameController::InitializeScene() {
   Time::SetTimeScale(KivoSettings::GetDefaultTimeScale());
-  KitAds::HideBanner();
+  AdsManager::HideBanner();
   GameManager::Instance().CurrentGameState = GameState::None;
   CurrentScene = Scenes::GamePlay;
   PlayableLevels = KivoSettings::GetPlayableLevels();

@@ -8,7 +8,7 @@
 #include "crosspromo/EnumNames.h"
 #include "crosspromo/SharedUtils.h"
 #include "kit/GameManager.h"
-#include "kit/KitAds.h"
+#include "ads/AdsManager.h"
 #include "kit/KitScenes.h"
 #include "kit/KivoSettings.h"
 #include "kit/Kivo_GameController.h"
@@ -162,7 +162,7 @@ void Kivo_GameController::UpdateLevel() {
 // --- C: the timed sequence to the result screen ----------------------------------------------------
 
 void Kivo_GameController::ShowPlacement(const std::optional<AdPlacements>& placement, const char* placementName) {
-  if (placement) KitAds::ShowAds(*placement);
+  if (placement) AdsManager::ShowAds(*placement);
   else SharedUtils::ShowWarning_Kivo(std::string("Placement not defined for ") + placementName + " in KivoSettings !");
 }
 
@@ -172,7 +172,7 @@ Routine Kivo_GameController::ResultSequence() {
   if (lost) {
     co_await WaitForSeconds(GameLooseDelay);
     SetActive(Interface.LevelFailed, true);
-    KitAds::LevelFailedEvent(currentLevel);
+    AdsManager::LevelFailedEvent(currentLevel);
     co_await WaitForSeconds(1.0f);
     ShowPlacement(levelFailedPlacement, "LevelFailed");
   } else {
@@ -180,7 +180,7 @@ Routine Kivo_GameController::ResultSequence() {
     Kivo_SaveSystem::SaveProgress();
     co_await WaitForSeconds(GameWinDelay);
     SetActive(PlayableLevels == currentLevel ? Interface.GameComplete : Interface.LevelComplete, true);
-    KitAds::LevelCompletedEvent(currentLevel);
+    AdsManager::LevelCompletedEvent(currentLevel);
     co_await WaitForSeconds(1.0f);
     ShowPlacement(levelCompletePlacement, "LevelComplete");
   }
@@ -207,7 +207,7 @@ Routine Kivo_GameController::ResultSequence() {
 void Kivo_GameController::PauseGame() {
   ButtonPressedSFX();
   ShowPlacement(pausePlacement, "PauseScreen");
-  KitAds::ShowBanner(PlacementNames::MainMenu);
+  AdsManager::ShowBanner(PlacementNames::MainMenu);
   GameManager::Instance().CurrentGameState = GameState::GamePaused;
   SetActive(Interface.PauseScreen, true);
   if (Kivo_SFXController* sound = Sound()) sound->PauseMusicLoop();
@@ -217,7 +217,7 @@ void Kivo_GameController::PauseGame() {
 void Kivo_GameController::ResumeGame() {
   Time::SetTimeScale(KivoSettings::GetDefaultTimeScale());
   ButtonPressedSFX();
-  KitAds::HideBanner();
+  AdsManager::HideBanner();
   GameManager::Instance().CurrentGameState = GameState::GameResumed;
   if (Kivo_SFXController* sound = Sound()) sound->ResumMusicLoop();
   SetActive(Interface.PauseScreen, false);

@@ -5,7 +5,7 @@
 #include "crosspromo/EnumNames.h"
 #include "crosspromo/SharedUtils.h"
 #include "kit/GameManager.h"
-#include "kit/KitAds.h"
+#include "ads/AdsManager.h"
 #include "kit/KitScenes.h"
 #include "kit/KivoSettings.h"
 #include "kit/Kivo_SFXController.h"
@@ -39,7 +39,7 @@ void Kivo_PlayerSelection::Awake() {
   manager.OnGameInitialized.Add(this, &Kivo_PlayerSelection::InitializeController);
   manager.InitializeGame();
   if (auto placement = KivoSettings::GetPlacementByName(PlacementNames::PlayerSelection))
-    KitAds::ShowAds(*placement);
+    AdsManager::ShowAds(*placement);
   else
     SharedUtils::ShowWarning_Kivo(std::string("Placement not defined for ") + "PlayerSelection" + " in KivoSettings !");
 }
@@ -54,7 +54,7 @@ void Kivo_PlayerSelection::InitializeController() {
 
 void Kivo_PlayerSelection::Start() {
   if (Kivo_SFXController* sound = Sound()) sound->PlayMusicLoop(SoundType::MenusMusic);
-  KitAds::SceneLoadEvent(EnumName(CurrentScene));
+  AdsManager::SceneLoadEvent(EnumName(CurrentScene));
 }
 
 void Kivo_PlayerSelection::InitializePlayers() {

@@ -7,15 +7,16 @@
 
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
-#include "kit/GameManager.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/math/LayerMask.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "race/MTBManager.h"
+#include "race/Objective.h"
 #include "race/Waypoint.h"
 
 namespace mtb {
@@ -23,6 +24,23 @@ namespace {
 constexpr float kReachedWaypoint = 5.0f;  // metres
 constexpr int kGroundLayers = 31;
 constexpr float kGroundRay = 2.0f;
+constexpr float kProgressMetres = 1.0f;  // what counts as getting further along the course
+
+// A finished bike is out of the race: riders behind ride through it rather than round it.
+// Finished computer bikes are on their own layer; the player's keeps its layer, so only a collider
+// on that one needs its bike looked up.
+bool IsFinishedBike(const Collider& collider) {
+  const int layer = collider.gameObject()->layer();
+  if (layer == Objective::kFinishedLayer) return true;
+  static const int playerLayer = LayerMask::NameToLayer("Player");
+  if (layer != playerLayer) return false;
+  const Rigidbody* body = collider.attachedRigidbody();
+  const bicycle_code* bike = body ? body->GetComponent<bicycle_code>() : nullptr;
+  return bike && bike->IsRaceComplete();
+}
+
+// What a sensor counts as an obstacle: not ground, not a finished bike.
+bool IsObstacle(const Collider& collider) { return !collider.CompareTag("Ground") && !IsFinishedBike(collider); }
 
 // Whether the segment from `from` along `span` passes through the box (slab test).
 bool SegmentMeetsBox(const Vector3& from, const Vector3& span, const Bounds& box) {
@@ -85,7 +103,7 @@ bool AI::Sense(const Transform& self, const Vector3& sensorPosition, float senso
   near.own = ownBody;
   Physics::OverlapBounds(swept, Physics::AllLayers, QueryTriggerInteraction::Ignore,
                          [n = &near](Collider* c, const Bounds& broad) {
-                           if (c->CompareTag("Ground") || (n->own && c->attachedRigidbody() == n->own)) return true;
+                           if ((n->own && c->attachedRigidbody() == n->own) || !IsObstacle(*c)) return true;
                            if (n->count == n->found.size()) {
                              n->crowded = true;
                              return false;
@@ -105,10 +123,10 @@ bool AI::Sense(const Transform& self, const Vector3& sensorPosition, float senso
         return true;
     return false;
   };
+  const int seen = Physics::AllLayers & ~(1 << Objective::kFinishedLayer);
   auto cast = [&](const Vector3& direction, RaycastHit& hit) {
-    return mayHit(direction) &&
-           Physics::Raycast(origin, direction, hit, length, Physics::AllLayers, QueryTriggerInteraction::Ignore) &&
-           !(hit.collider && hit.collider->CompareTag("Ground"));
+    return mayHit(direction) && Physics::Raycast(origin, direction, hit, length, seen, QueryTriggerInteraction::Ignore) &&
+           !(hit.collider && !IsObstacle(*hit.collider));
   };
   bool avoiding = false;
   float a = 0;
@@ -149,9 +167,12 @@ void AI::FixedUpdate() {
     }
     if (index >= static_cast<int>(waypoints.size())) return;
   }
-  // 3. Stuck timer; the ray is cast only while the bike is nearly still.
+  // 3. Stuck timer; the ray is cast only while the bike is nearly still. Gate volumes are not
+  //    ground: a front wheel hanging in the air inside a checkpoint is not standing on anything.
   const Transform* front = wheelF->transform();
-  if (std::fabs(bike.bikeSpeed) < 1 && !Physics::RaycastAll(front->position(), -front->up(), kGroundRay, kGroundLayers).empty())
+  if (std::fabs(bike.bikeSpeed) < 1 && !Physics::RaycastAll(front->position(), -front->up(), kGroundRay, kGroundLayers,
+                                                            QueryTriggerInteraction::Ignore)
+                                            .empty())
     stoppedTime += dt;
   else
     stoppedTime = 0;
@@ -162,6 +183,16 @@ void AI::FixedUpdate() {
   }
   // 5.
   reverseTime = Mathf::Max(0.0f, reverseTime - dt);
+  // A rider that gets nowhere for long is put back at the waypoint it is heading for, as the
+  // stuck rule does, even if it never stands still.
+  if (!racing || bike.distanceTraveled > bestDistance + kProgressMetres) {
+    racing = true;
+    bestDistance = bike.distanceTraveled;
+    noProgressTime = 0;
+  } else if ((noProgressTime += dt) > noProgressRestart) {
+    if (Waypoint* w = waypoints[static_cast<size_t>(index)]) bike.Restart(w->transform());
+    racing = false;
+  }
   // 6.
   maxSteerAngle = 45;
   // 7.
@@ -184,8 +215,8 @@ void AI::FixedUpdate() {
   speed = next.input;
   if (speed >= 0.8f) speed = Random::Range(0.0f, 0.8f - 1e-6f);
   if (self->position().y < next.transform()->position().y + 2.0f) speed = 1;
-  // 11. Speed cap by level.
-  if (bike.bikeSpeed < static_cast<float>(GameManager::Instance().CurrentLevel) + 15.0f)
+  // 11. Speed cap by the level the race is played at.
+  if (bike.bikeSpeed < static_cast<float>(gameManager->RaceLevel()) + 15.0f)
     hub.Vertical = speed / 1.112f;
   else
     hub.Vertical = 0;

@@ -30,6 +30,9 @@ class AI final : public Behaviour {
   float distanceTraveled = 0;  // not written; the bike's own field is used
   float stopTimeReverse = 1;     // seconds standing still before a stuck restart
   float reverseAttemptTime = 1;  // cool-down after a stuck restart, seconds
+  // Seconds without progress along the course (a new best distance) before the rider is
+  // restarted at its target: a rider rocking about a waypoint it overshot never stands still.
+  float noProgressRestart = 10;
   int resetReverseCount = 1;
   Vector3 frontSensorPosition;   // sensor origin: z forward, y up (x ignored)
   float frontSensorAngle = 30;   // yaw of the side sensors, degrees
@@ -42,9 +45,9 @@ class AI final : public Behaviour {
   int targetIndex() const { return index; }
 
   // The three-ray obstacle rule shared with AIBike: true when a sensor fired, with the steer
-  // angle to aim for in `steerAngle`. Hits on colliders tagged "Ground" do not count, trigger
-  // volumes (checkpoints, the finish) are never seen, and neither is the rider's own bike
-  // (`ownBody`): its sensors sit at its front, looking away from it.
+  // angle to aim for in `steerAngle`. Hits on colliders tagged "Ground" and on finished bikes do
+  // not count, trigger volumes (checkpoints, the finish) are never seen, and neither is the
+  // rider's own bike (`ownBody`): its sensors sit at its front, looking away from it.
   static bool Sense(const Transform& self, const Vector3& sensorPosition, float sensorAngle, float length,
                     float maxSteer, float& steerAngle, const Rigidbody* ownBody = nullptr);
 
@@ -57,6 +60,9 @@ class AI final : public Behaviour {
   float normalLegPower = 0;
   float stoppedTime = 0;
   float reverseTime = 0;
+  float bestDistance = 0;    // furthest along the course so far, metres
+  float noProgressTime = 0;  // seconds since bestDistance last grew
+  bool racing = false;       // bestDistance has been taken since the release
   Ref<WheelCollider> wheelF;
   float maxSteerAngle = 45;
   bool avoiding = false;

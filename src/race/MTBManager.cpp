@@ -26,9 +26,6 @@ const bool g_eventsReset = [] {
   return true;
 }();
 
-// The race clock runs at five times game time.
-constexpr float kClockRate = 5.0f;
-
 std::string CompletedLine(const bicycle_code& bike) {
   std::ostringstream line;
   line << bike.gameObject()->name() << " completed in " << bike.completionTime;
@@ -88,6 +85,10 @@ void MTBManager::Start() {
   Invoke(&MTBManager::ShowCheckPoint, 2.0f);
 }
 
+int MTBManager::RaceLevel() const { return level > 0 ? level : GameManager::Instance().CurrentLevel; }
+
+void MTBManager::RecordFinish(bicycle_code& bike) { finishes_.push_back({&bike, time}); }
+
 void MTBManager::ChangeCheckPoint(Checkpoint* next) { currentCheckPoint = next; }
 
 void MTBManager::ShowCheckPoint() {
@@ -146,13 +147,15 @@ void MTBManager::GameOver() {
     Log::Error("The race ended without a player bike");
     return;
   }
-  // 1. Any bike that finished before the player makes this a loss.
+  // 1. Any bike that finished before the player makes this a loss, whatever the others did: a
+  //    player who reached the finish with a checkpoint open and came back for it keeps the time
+  //    of that first arrival, so a rival finishing in between must not turn the loss into a win.
   Log::Info(CompletedLine(*player));
   win = true;
   for (const Ref<bicycle_code>& ref : bikesInRace) {
     const bicycle_code* bike = ref;
     if (!bike || bike == player.Get() || !bike->IsRaceComplete()) continue;
-    win = player->completionTime < bike->completionTime;
+    win = win && player->completionTime < bike->completionTime;
     Log::Info(CompletedLine(*bike));
   }
   // The gain falls as the clock grows; a clock that never ran (a finish at the very first frame)

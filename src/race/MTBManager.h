@@ -23,6 +23,7 @@ class MTBManager final : public Behaviour {
   static inline Event<race::GameState> OnGameStateChange;
   static inline Event<race::ObjectiveType> OnObjectiveAchiev;
 
+  static constexpr float kClockRate = 5;  // race clock units per second of game time
   float time = 0;  // race clock: five times game time, from scene start
   Ref<Checkpoint> currentCheckPoint;
   Ref<Camera> mCamera;
@@ -38,8 +39,23 @@ class MTBManager final : public Behaviour {
   bool isSorted = false;
   int startingIndex = 0;
   int lastIndex = 0;
+  // The level the race is played at: the computer riders stop pedalling above level + 15 km/h.
+  // 0 leaves it to the game's current level.
+  int level = 0;
+
+  // The level that caps the computer riders' speed in this race.
+  int RaceLevel() const;
 
   bool IsGameOver() const { return isGameOver; }
+
+  // The bikes over the line so far, in the order they crossed it, each with the race clock then
+  // (not truncated): completionTime alone cannot tell two bikes of the same clock unit apart.
+  struct Finish {
+    Ref<bicycle_code> bike;
+    float clock = 0;
+  };
+  const std::vector<Finish>& finishes() const { return finishes_; }
+  void RecordFinish(bicycle_code& bike);
 
   void Start() override;
   void Update() override;
@@ -59,6 +75,7 @@ class MTBManager final : public Behaviour {
   std::vector<Ref<Checkpoint>> container;
   bool isGameOver = false;
   std::vector<int> shownPositions_;  // what each bike's label shows, parallel to bikesInRace
+  std::vector<Finish> finishes_;
 };
 
 }  // namespace mtb

@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/math/LayerMask.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/Text.h"
 #include "race/AI.h"
 #include "race/Checkpoint.h"
@@ -45,6 +46,29 @@ void Checkpoint::OnTriggerEnter(Collider& other) {
 
 // --- finish --------------------------------------------------------------------------------------
 
+namespace {
+void SetLayerRecursively(GameObject& object, int layer) {
+  object.SetLayer(layer);
+  for (Transform* child : object.transform()->children()) SetLayerRecursively(*child->gameObject(), layer);
+}
+}  // namespace
+
+void Objective::ClearOfTheRace(bicycle_code& bike) {
+  if (bike.CompareTag("Player") || bike.gameObject()->layer() == LayerMask::NameToLayer("Player")) {
+    // The player's bike keeps its layer (checkpoints and cameras know it by it): it stops
+    // colliding with each bike instead.
+    bike.DisableCollision(bike.GetComponentsInChildren<Collider>(true));
+    return;
+  }
+  const int finished = kFinishedLayer;
+  if (LayerMask::LayerToName(finished) != "Finished") LayerMask::SetLayerName(finished, "Finished");
+  Physics::IgnoreLayerCollision(finished, finished);
+  if (gameManager)
+    for (const Ref<bicycle_code>& other : gameManager->bikesInRace)
+      if (other) Physics::IgnoreLayerCollision(finished, other->gameObject()->layer());
+  SetLayerRecursively(*bike.gameObject(), finished);
+}
+
 void Objective::Start() { gameManager = Object::FindObjectOfType<MTBManager>(); }
 
 void Objective::OnTriggerEnter(Collider& other) {
@@ -56,8 +80,13 @@ void Objective::OnTriggerEnter(Collider& other) {
   hub->rearBrakeOn = true;
   // 3.
   if (bicycle_code* bike = object->GetComponentInParent<bicycle_code>()) {
+    const bool first = !bike->IsRaceComplete();
     bike->SetIsRaceComplete(true);
     if (AI* ai = object->GetComponentInParent<AI>()) ai->SetEnabled(false);
+    if (first) {
+      if (gameManager) gameManager->RecordFinish(*bike);
+      ClearOfTheRace(*bike);
+    }
   }
   // 4. The race ends for the player once the last checkpoint is passed (and only once).
   if (object->CompareTag("Player") && gameManager && gameManager->currentCheckPoint &&

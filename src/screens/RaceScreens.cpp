@@ -32,7 +32,7 @@ void UIController::OnEnable() { HideAll(); }
 void UIController::Start() { ChangeGameState(race::GameState::PLAY); }
 
 void UIController::Update() {
-  if (!Input::GetKeyDown(KeyCode::Escape)) return;
+  if (!backKeyToggles || !Input::GetKeyDown(KeyCode::Escape)) return;
   ChangeGameState(state != race::GameState::PLAY ? race::GameState::PLAY : race::GameState::PAUSE);
 }
 
@@ -50,12 +50,12 @@ void UIController::ChangeGameState(race::GameState newState) {
       if (gameManager) gameManager->ChangeGameState(newState);
       HideAll();
       if (DialogUI) DialogUI->SetActive(true);
-      Time::SetTimeScale(0);
+      if (setsTimeScale) Time::SetTimeScale(0);
       break;
     case race::GameState::PLAY:
       if (gameManager) gameManager->ChangeGameState(newState);
       HideAll();
-      Time::SetTimeScale(1);
+      if (setsTimeScale) Time::SetTimeScale(1);
       break;
     case race::GameState::GAMEOVER:
       if (gameManager) gameManager->ChangeGameState(newState);
@@ -65,7 +65,7 @@ void UIController::ChangeGameState(race::GameState newState) {
     case race::GameState::RESTART:
       if (gameManager) gameManager->ChangeGameState(newState);
       HideAll();
-      Time::SetTimeScale(1);
+      if (setsTimeScale) Time::SetTimeScale(1);
       state = race::GameState::PLAY;
       break;
     case race::GameState::LAVELLOADING:

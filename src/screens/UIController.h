@@ -17,6 +17,11 @@ class UIController final : public Behaviour {
   Ref<GameObject> LevelComplete;
   Ref<GameObject> LevelFailed;
   Ref<GameObject> LevelLoading;
+  // Where another screen layer runs pause and resume (the level controller of the gameplay
+  // scene, with its own pause screen and pause time scale), it drives this controller: the time
+  // scale and the back key are then left to it.
+  bool setsTimeScale = true;
+  bool backKeyToggles = true;
 
   static constexpr float kResultDelaySeconds = 2;  // game time from GAMEOVER to the result screen
 

@@ -13,16 +13,27 @@ TEST(RaceCommandTest, PrintsEveryBikeAndTheRaceAsOneJsonObjectAndExitsZeroWhenAl
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const nlohmann::json out = nlohmann::json::parse(run.out);
   ASSERT_EQ(out.size(), 2u);
-  ASSERT_EQ(out["bikes"].size(), 4u);
-  const std::vector<std::string> bikeKeys = {"name", "ai", "pos", "label", "completionTime", "finished",
-                                             "distance", "crashes", "respawns", "restarts"};
+  ASSERT_GE(out["bikes"].size(), 4u);
+  const std::vector<std::string> bikeKeys = {"name",     "ai",       "pos",     "label",    "completionTime", "completionSeconds",
+                                             "finished", "distance", "crashes", "respawns", "restarts"};
+  int players = 0, previousPos = 0;
+  double previousSeconds = 0;
   for (const nlohmann::json& bike : out["bikes"]) {
     ASSERT_EQ(bike.size(), bikeKeys.size());
     for (const std::string& key : bikeKeys) EXPECT_TRUE(bike.contains(key)) << key;
     EXPECT_TRUE(bike["finished"].get<bool>());
+    if (!bike["ai"].get<bool>()) ++players;
+    // In finishing order, with the race clock's time (five per second, truncated) also in
+    // seconds of game time.
+    const double seconds = bike["completionSeconds"].get<double>();
+    EXPECT_GE(bike["pos"].get<int>(), previousPos);
+    EXPECT_GE(seconds, previousSeconds);
+    previousPos = bike["pos"].get<int>();
+    previousSeconds = seconds;
+    EXPECT_GE(seconds + 0.01, bike["completionTime"].get<int>() / 5.0);
+    EXPECT_LT(seconds, (bike["completionTime"].get<int>() + 1) / 5.0);
   }
-  EXPECT_EQ(out["bikes"][0]["name"], "Player");
-  EXPECT_FALSE(out["bikes"][0]["ai"].get<bool>());
+  EXPECT_EQ(players, 1);
   const nlohmann::json& race = out["race"];
   ASSERT_EQ(race.size(), 6u);
   for (const char* key : {"clock", "checkpointsPassed", "checkpointsTotal", "win", "coinGain", "bonus"})
@@ -33,11 +44,24 @@ TEST(RaceCommandTest, PrintsEveryBikeAndTheRaceAsOneJsonObjectAndExitsZeroWhenAl
 
 TEST(RaceCommandTest, ExitsOneWhenTheTimeLimitEndsTheRaceAndPrintsTheTable) {
   const test::CommandResult run =
-      test::RunMtb({"race", "--level", "race-short", "--opponents", "5", "--time-limit", "10"});
+      test::RunMtb({"race", "--level", "race-short", "--opponents", "7", "--time-limit", "10"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("Rosa 2"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("not decided"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("time limit reached"), std::string::npos) << run.out;
+}
+
+TEST(RaceCommandTest, TheTableListsBikesInFinishingOrderAndSaysWhatTheCoinsAre) {
+  const test::CommandResult run = test::RunMtb({"race", "--level", "race-short", "--effort", "0.6"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find(" seconds "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("race coin gain"), std::string::npos) << run.out;
+  // Rows by position: the first row is 1st, and the slow autopilot is not in it.
+  const size_t firstRow = run.out.find('\n') + 1;
+  const std::string first = run.out.substr(firstRow, run.out.find('\n', firstRow) - firstRow);
+  EXPECT_NE(first.find(" 1st "), std::string::npos) << run.out;
+  EXPECT_EQ(first.find("player"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("loss"), std::string::npos) << run.out;
 }
 
 TEST(RaceCommandTest, TheSameSeedGivesTheSameRace) {
@@ -61,6 +85,8 @@ TEST(RaceCommandTest, BadArgumentsAndLevelsWithoutARaceAreRefused) {
       {{"race", "--level", "race-short", "--opponents", "2.5"}, 2, "--opponents"},
       {{"race", "--level", "race-short", "--countdown", "-1"}, 2, "--countdown"},
       {{"race", "--level", "race-short", "--time-limit", "0"}, 2, "--time-limit"},
+      {{"race", "--level", "race-short", "--effort", "1.5"}, 2, "--effort"},
+      {{"race", "--level", "1", "--effort", "-0.1"}, 2, "--effort"},
       {{"race", "--level", "flat"}, 1, "flat.json: race: missing"},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTestSupport.h"
+#include "platform/core/Application.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/sdk/NativeServices.h"
 #include "platform/ui/Text.h"
 #include "support/EngineTest.h"
 
@@ -81,11 +84,22 @@ void BuildMenu() {
   GameObject::Create("Rider")->AddComponent<KeyWatcher>();
 }
 
+// Asks the outside services for things, as the menus do.
+void BuildServices() {
+  GameObject* canvas = RectTransform::Create("Canvas")->gameObject();
+  canvas->AddComponent<Canvas>();
+  AddButton(canvas->transform(), "Open", "Open")->onClick().AddListener([] { NativeServices::OpenURL("https://example.com/a"); });
+  AddButton(canvas->transform(), "Quit", "Quit")->onClick().AddListener([] { Application::Quit(); });
+  GameObject* volume = RectTransform::Create("Volume", canvas->transform())->gameObject();
+  volume->AddComponent<Slider>()->onValueChanged().AddListener([](float v) { Log::Info("volume " + std::to_string(v)); });
+}
+
 class ScriptCommandTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     SceneManager::Register("ScriptTestMenu", BuildMenu);
     SceneManager::Register("ScriptTestFrozen", [] { GameObject::Create("Freezer")->AddComponent<Freezer>(); });
+    SceneManager::Register("ScriptTestServices", BuildServices);
   }
   void SetUp() override {
     Log::SetEcho(true);
@@ -123,8 +137,64 @@ TEST_F(ScriptCommandTest, TheMenuWalkThroughPasses) {
   const auto& panel = canvas["children"][1];
   EXPECT_EQ(panel["name"], "Panel");
   EXPECT_EQ(panel["active"], false);
-  EXPECT_EQ(panel["children"][0]["control"], "Button");
   EXPECT_EQ(panel["children"][0]["interactable"], false);
+}
+
+TEST_F(ScriptCommandTest, ServiceCallsRealTimeAndQuitAreCheckedAndSummarised) {
+  const std::filesystem::path file = dir_.path() / "services.mtb";
+  ASSERT_TRUE(FileIO::WriteAtomically(file, R"(scene ScriptTestServices
+click Open
+expect-call native.OpenURL example.com/a
+mark
+expect-no-call native.OpenURL
+slide Volume 0.25
+expect-log volume 0.25
+print Volume
+timescale 0
+wait-real 1.5
+click Quit
+expect-quit
+)"));
+  const test::CommandResult r = test::RunMtb({"script", file.string(), "--json", "--data-dir", dir_.path().string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::istringstream out(r.out);
+  std::string printed, summaryLine;
+  std::getline(out, printed);
+  std::getline(out, summaryLine);
+  const auto volume = nlohmann::json::parse(printed);
+  EXPECT_EQ(volume["name"], "Volume");
+  EXPECT_EQ(volume["path"], "Canvas/Volume");
+  EXPECT_EQ(volume["value"], 0.25);
+  const auto summary = nlohmann::json::parse(summaryLine);
+  EXPECT_EQ(summary["ok"], true);
+  EXPECT_EQ(summary["scene"], "ScriptTestServices");
+  EXPECT_EQ(summary["quit"], true);
+  ASSERT_EQ(summary["scenes"].size(), 1u);
+  EXPECT_EQ(summary["scenes"][0]["name"], "ScriptTestServices");
+  ASSERT_EQ(summary["calls"].size(), 1u);
+  EXPECT_EQ(summary["calls"][0]["op"], "OpenURL");
+  EXPECT_EQ(summary["calls"][0]["arg"], "https://example.com/a");
+  EXPECT_EQ(summary["calls"][0]["scene"], "ScriptTestServices");
+  // Real time went on at time scale 0: the frames of wait-real count, game time does not.
+  EXPECT_NE(r.err.find("s of game time, 1.5"), std::string::npos) << r.err;
+
+  // A failed script still ends with the summary, naming the line.
+  ASSERT_TRUE(FileIO::WriteAtomically(file, "scene ScriptTestServices\nexpect-call native.Alert"));
+  const test::CommandResult f = test::RunMtb({"script", file.string(), "--json", "--data-dir", dir_.path().string()});
+  EXPECT_EQ(f.exitCode, 1);
+  const std::string lastLine = f.out.substr(f.out.rfind('\n', f.out.size() - 2) + 1);
+  const auto failed = nlohmann::json::parse(lastLine);
+  EXPECT_EQ(failed["ok"], false);
+  EXPECT_EQ(failed["line"], 2);
+  EXPECT_NE(failed["error"].get<std::string>().find("no call native.Alert"), std::string::npos);
+
+  // So does a script that cannot be read at all.
+  const test::CommandResult missing =
+      test::RunMtb({"script", (dir_.path() / "absent.mtb").string(), "--json", "--data-dir", dir_.path().string()});
+  EXPECT_EQ(missing.exitCode, 1);
+  const auto unread = nlohmann::json::parse(missing.out);
+  EXPECT_EQ(unread["ok"], false);
+  EXPECT_NE(unread["error"].get<std::string>().find("absent.mtb"), std::string::npos);
 }
 
 TEST_F(ScriptCommandTest, TheFirstFailureStopsTheScriptWithItsLine) {
@@ -144,6 +214,11 @@ TEST_F(ScriptCommandTest, TheFirstFailureStopsTheScriptWithItsLine) {
       {"answer OK", "script.mtb:1: answer: no native dialogue is open"},
       {"expect-dialogue Purchase Failed", "script.mtb:1: expect-dialogue: expected \"Purchase Failed\" but no native dialogue is open"},
       {"scene ScriptTestFrozen\nwait 1", "script.mtb:2: wait: the game's time scale is 0"},
+      {"scene ScriptTestMenu\nexpect-scene Other", "script.mtb:2: expect-scene: expected \"Other\" but the active scene is \"ScriptTestMenu\""},
+      {"scene ScriptTestMenu\nawait-active Hidden|Nowhere 0.5", "script.mtb:2: await-active: \"Hidden|Nowhere\" did not come within 0.5 s of real time"},
+      {"scene ScriptTestMenu\nexpect-quit", "script.mtb:2: expect-quit: the game has not asked to quit"},
+      {"scene ScriptTestMenu\nexpect-call native.OpenURL", "script.mtb:2: expect-call: no call native.OpenURL (native calls: none)"},
+      {"scene ScriptTestMenu\nslide Title 3", "script.mtb:2: slide: 'Title' has no slider"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -151,7 +226,7 @@ TEST_F(ScriptCommandTest, TheFirstFailureStopsTheScriptWithItsLine) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
-  EXPECT_EQ(g_menusBuilt, 5);
+  EXPECT_EQ(g_menusBuilt, 10);
   // Nothing after the failure ran: the start button was never pressed.
   const test::CommandResult r = Script("scene ScriptTestMenu\nexpect-text Title X\nclick \"Start Button\"\ndump");
   EXPECT_EQ(r.out, "");
@@ -173,6 +248,12 @@ TEST_F(ScriptCommandTest, SyntaxErrorsStopBeforeAnythingRuns) {
       {"click \"Start Button", "script.mtb:1: a quoted word is not closed"},
       {"scene", "script.mtb:1: usage: scene NAME"},
       {"dump everything", "script.mtb:1: usage: dump"},
+      {"await-scene", "script.mtb:1: usage: await-scene NAME [S]"},
+      {"await-scene MainMenu soon", "script.mtb:1: await-scene needs a number of seconds above 0"},
+      {"autopilot maybe", "script.mtb:1: usage: autopilot on|off"},
+      {"expect-call OpenURL", "script.mtb:1: expect-call needs SERVICE.OP"},
+      {"timescale -1", "script.mtb:1: timescale needs a number from 0 to 100"},
+      {"wait-real", "script.mtb:1: usage: wait-real SECONDS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

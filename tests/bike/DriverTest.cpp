@@ -5,9 +5,11 @@
 #include "bike/TouchController.h"
 #include "bike/controlHub.h"
 #include "bike/keyboardControls.h"
+#include "bike/bicycle_code.h"
 #include "bike/pedalControls.h"
 #include "platform/core/Application.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "race/MTBManager.h"
@@ -119,6 +121,34 @@ TEST_F(DriverTest, PlatformChoiceAndTheTouchSwitch) {
     EXPECT_FALSE(controls->GetComponent<keyboardControls>()->enabled());
   }
   Application::SetPlatform(RuntimePlatform::DesktopKeyboard);
+}
+
+// At 60 frames a second one frame in six runs no physics step; a C pressed on such a frame must
+// still reach the bike. Presses 25 frames apart fall on every phase of that cycle.
+TEST_F(DriverTest, EveryReversePressAtAStandstillTogglesReverseOnce) {
+  UseKeyboard();
+  Seconds(2.0f);  // settled, standing still
+  ASSERT_EQ(bike().bikeSpeed, 0.0f);
+  bool expected = bike().isReverseOn;
+  for (int press = 0; press < 12; ++press) {
+    input().Tap(KeyCode::C);
+    Frames(25);
+    expected = !expected;
+    ASSERT_EQ(bike().isReverseOn, expected) << "press " << press << " was lost";
+    EXPECT_FALSE(hub().reverse) << "the request is cleared once the bike has seen it";
+  }
+}
+
+TEST_F(DriverTest, AReversePressWhileRollingIsDroppedNotKeptForLater) {
+  UseKeyboard();
+  Seconds(1.0f);
+  scene.bike.body->SetVelocity(bike().transform()->forward() * 3.0f);
+  input().Tap(KeyCode::C);
+  Frames(3);
+  EXPECT_FALSE(hub().reverse);
+  scene.bike.body->SetVelocity(Vector3::zero);
+  Seconds(1.0f);
+  EXPECT_FALSE(bike().isReverseOn);
 }
 
 TEST_F(DriverTest, BackFlipsOverlapAndTheFirstToEndClearsTheFlag) {

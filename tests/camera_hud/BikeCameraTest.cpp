@@ -3,6 +3,11 @@
 #include "bike/bicycle_code.h"
 #include "camera_hud/BikeCamera.h"
 #include "camera_hud/ChaseStep.h"
+#include "bike/controlHub.h"
+#include "bike/keyboardControls.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "support/RideFixture.h"
@@ -79,6 +84,66 @@ TEST_F(BikeCameraTest, RestBikePushesOncePerCoolDown) {
   chase().restTime = 1.5f;
   chase().RestBike();
   EXPECT_FLOAT_EQ(chase().restTime, 1.5f) << "a second call within 2 s does nothing";
+}
+
+// G rights the bike with one push that lifts it about a metre, whatever it weighs.
+TEST_F(BikeCameraTest, RightingLiftsTheBikeAboutAMetreWhateverItsMass) {
+  for (const float mass : {90.0f, 300.0f}) {
+    RestartEngine();
+    Ride("flat");
+    scene.bike.body->SetMass(mass);
+    Seconds(2);
+    const float rest = bike().transform()->position().y;
+    chase().restTime = 0;
+    chase().RestBike();
+    float top = rest;
+    for (int step = 0; step < 100; ++step) {
+      Steps(1);
+      top = std::max(top, bike().transform()->position().y);
+    }
+    EXPECT_NEAR(top - rest, 1.0f, 0.35f) << mass << " kg";
+  }
+}
+
+// Scenery behind the bike pulls the boom in; the bike's own views show the course and the bikes.
+TEST_F(BikeCameraTest, SceneryBehindTheBikePullsTheBoomInAndTheViewsShowTheCourse) {
+  Frames(120);
+  GameObject* wall = GameObject::Create("Shed");
+  wall->transform()->SetPosition(bike().transform()->position() - bike().transform()->forward() * 2.5f);
+  wall->AddComponent<BoxCollider>()->SetSize(Vector3(6, 6, 0.5f));
+  Frames(3);
+  const Vector3 pivot = bike().transform()->position() + Vector3(0, chase().height, 0);
+  EXPECT_LT(Vector3::Distance(chase().transform()->position(), pivot), 2.5f) << "in front of the shed";
+
+  auto* camera = chase().GetComponent<Camera>();
+  const int shown[] = {scene.course.ground->layer(), bike().gameObject()->layer()};
+  for (int view = 1; view <= 2; ++view) {
+    input().Tap(KeyCode::L);
+    Frames(2);
+    ASSERT_EQ(chase().Switch, view);
+    for (const int layer : shown) EXPECT_TRUE(camera->cullingMask & (1 << layer)) << "view " << view << " layer " << layer;
+  }
+}
+
+int reloads = 0;
+
+// R is the rider's restart only; the scene reload is the developer's F5, off unless asked for.
+TEST_F(BikeCameraTest, RRestartsTheRiderAndOnlyTheDeveloperKeyReloads) {
+  SceneManager::Register(SceneManager::GetActiveScene().name, [] { ++reloads; });
+  reloads = 0;
+  scene.controls.keyboard->SetEnabled(true);
+  input().Press(KeyCode::R);
+  Frames(3);
+  EXPECT_TRUE(hub().restartBike);
+  input().Release(KeyCode::R);
+  input().Tap(chase().kDebugReloadKey);
+  Frames(3);
+  EXPECT_EQ(reloads, 0) << "neither R nor the reload key reloads outside development builds";
+  EXPECT_TRUE(bike().gameObject()->activeInHierarchy());
+  chase().debugReload = true;
+  input().Tap(chase().kDebugReloadKey);
+  Frames(2);
+  EXPECT_EQ(reloads, 1);
 }
 
 TEST(ChaseStepTest, RollIsATenthOfTheLean) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "screens/tutorial/GameTutorial.h"
 #include "content/kit/KitLevel.h"
 #include "content/kit/RiderRoster.h"
+#include "content/race/RaceRun.h"
 #include "content/levels/LevelFile.h"
 #include "kit/GameManager.h"
 #include "kit/Kivo_GameSettings.h"
@@ -24,6 +26,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/storage/FileIO.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -138,6 +141,78 @@ TEST_F(GamePlaySceneTest, PlayerSelectionsRiderRidesAndSurvivalKeepsItsOwnLevel)
   EXPECT_EQ(played->playerName, "Cy");
 }
 
+TEST_F(GamePlaySceneTest, APauseOfTheGameIsOnePauseOfTheRaceThatFreezesAndResumesTheBikes) {
+  SaveData::Instance = std::make_shared<SaveData>();
+  SaveData::Instance->Level = 2;  // level 1 won before: the race alone, no first-ride tutorial
+  GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
+  GameManager::Instance().CurrentLevel = 1;
+  Kivo_GameController& gc = Load();
+  std::vector<race::GameState> told;  // what the race's bikes are told
+  MTBManager::OnGameStateChange.Add(&told, [&told](race::GameState s) { told.push_back(s); });
+  gc.HideLevelBrief();
+  std::string error;
+  auto played = GamePlayScene::PlayedRace(error);
+  ASSERT_TRUE(played) << error;
+  DriveByAutopilot(*played);
+  Seconds(12);
+  ASSERT_TRUE(played->race->startGame);
+  Rigidbody& body = *played->player.body;
+  const float speed = body.velocity().magnitude();
+  ASSERT_GT(speed, 4) << "riding";
+  EXPECT_EQ(told, std::vector<race::GameState>{race::GameState::PLAY}) << "the briefing's pause was resumed";
+  told.clear();
+
+  // The pause button: one PAUSE; the bikes stand for the pause (a game second at the kit's
+  // pause time scale), where they used to roll on at full speed.
+  gc.PauseGame();
+  const Vector3 pausedAt = body.position();
+  Seconds(100);
+  EXPECT_EQ(told, std::vector<race::GameState>{race::GameState::PAUSE});
+  EXPECT_LT(Vector3::Distance(body.position(), pausedAt), 0.25f * speed) << "stood still for the pause";
+  gc.ResumeGame();
+  Frames(1);
+  EXPECT_EQ(told, (std::vector<race::GameState>{race::GameState::PAUSE, race::GameState::PLAY}));
+  EXPECT_NEAR(body.velocity().magnitude(), speed, 0.15f * speed) << "rides on at the speed it had";
+
+  // The back key pauses and resumes the kit's way, with its pause screen, once each.
+  told.clear();
+  input().Tap(KeyCode::Escape);
+  Frames(2);
+  EXPECT_TRUE(gc.Interface.PauseScreen->activeSelf());
+  EXPECT_EQ(Time::timeScale(), KivoSettings::GetPauseTimeScale());
+  input().Tap(KeyCode::Escape);
+  Frames(2);
+  EXPECT_FALSE(gc.Interface.PauseScreen->activeSelf());
+  EXPECT_EQ(Time::timeScale(), KivoSettings::GetDefaultTimeScale());
+  EXPECT_EQ(told, (std::vector<race::GameState>{race::GameState::PAUSE, race::GameState::PLAY}));
+  EXPECT_EQ(GameManager::Instance().CurrentGameState, GameState::GameResumed);
+  MTBManager::OnGameStateChange.Remove(&told);
+}
+
+TEST_F(GamePlaySceneTest, ALevelsRivalsRideAtItsRacesLevelAndBeatAPlayerWhoHoldsBack) {
+  SaveData::Instance = std::make_shared<SaveData>();
+  SaveData::Instance->Level = 2;  // level 1 won before: the race alone, no first-ride tutorial
+  GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
+  GameManager::Instance().CurrentLevel = 1;
+  Kivo_GameController& gc = Load();
+  gc.HideLevelBrief();
+  std::string error;
+  auto played = GamePlayScene::PlayedRace(error);
+  ASSERT_TRUE(played) << error;
+  DriveByAutopilot(*played, 0.6f);
+  float rivalsTop = 0;  // km/h
+  for (int frame = 0; frame < 60 * 200 && !gc.IsResultShown(); ++frame) {
+    Frames(1);
+    for (const BuiltBike& rival : played->opponents) rivalsTop = std::max(rivalsTop, rival.bike->bikeSpeed);
+  }
+  ASSERT_TRUE(gc.IsResultShown());
+  // Level 1 of the game, but its race is played at a level of its own: its rivals are not held
+  // to the 16 km/h of level 1.
+  EXPECT_EQ(GameManager::Instance().CurrentLevel, 1);
+  EXPECT_GT(rivalsTop, 20);
+  EXPECT_TRUE(gc.Interface.LevelFailed->activeSelf()) << "beaten to the line";
+}
+
 TEST_F(GamePlaySceneTest, AFreshSavesFirstRideOfLevelOneTeachesTheControlsOnce) {
   GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
   GameManager::Instance().CurrentLevel = 1;
@@ -230,7 +305,7 @@ TEST_F(GamePlaySceneTest, TheSettingsPanelChangesOnlyTheVolumeThePlayerMoves) {
   gc.OpenSettings();
   Frames(1);
   EXPECT_FLOAT_EQ(mixerLevel("MusicVolume"), 1.0f);
-  press("Save");
+  press("SaveSettings");
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(savedFile()["MusicVolume"], 1.0);
   EXPECT_EQ(savedFile()["SFXVolume"], 1.0);
@@ -241,7 +316,7 @@ TEST_F(GamePlaySceneTest, TheSettingsPanelChangesOnlyTheVolumeThePlayerMoves) {
   auto* volumes = panel->GetComponent<Kivo_GameSettings>();
   volumes->MusicSlider->SetValue(-20);
   EXPECT_FLOAT_EQ(mixerLevel("MusicVolume"), -20.0f) << "previewed live";
-  press("Save");
+  press("SaveSettings");
   EXPECT_EQ(savedFile()["MusicVolume"], -20.0);
   EXPECT_EQ(savedFile()["SFXVolume"], 1.0);
 
@@ -249,7 +324,7 @@ TEST_F(GamePlaySceneTest, TheSettingsPanelChangesOnlyTheVolumeThePlayerMoves) {
   gc.OpenSettings();
   Frames(1);
   volumes->SFXSlider->SetValue(-40);
-  press("Discard");
+  press("DiscardSettings");
   EXPECT_FLOAT_EQ(mixerLevel("SFXVolume"), 1.0f);
   EXPECT_EQ(savedFile()["SFXVolume"], 1.0);
 }

@@ -1,9 +1,14 @@
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "bike/MobileInputController.h"
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
+#include "content/race/RaceAutopilot.h"
 #include "content/race/RaceRun.h"
+#include "platform/physics/BoxCollider.h"
 #include "race/Waypoint.h"
 #include "support/RaceFixture.h"
 
@@ -56,6 +61,25 @@ TEST_F(RaceAutopilotTest, ItSteersTowardsTheNextWaypointAtTheButtonsRateAndBrake
   Frames(1, kFrame);
   EXPECT_TRUE(hub().rearBrakeOn);
   EXPECT_EQ(hub().Vertical, 0) << "the pedal is let go while braking";
+}
+
+TEST_F(RaceAutopilotTest, ItPedalsAtItsShareOfTheTouchPedalAndPassesABikeInItsWay) {
+  race->player.root->GetComponent<RaceAutopilot>()->effort = 0.6f;
+  // A crate the size of a bike on the line, 30 m up the course.
+  GameObject* crate = GameObject::Create("crate");
+  crate->transform()->SetPosition(Vector3(0, 0.6f, 30));
+  crate->AddComponent<BoxCollider>()->SetSize(Vector3(0.4f, 1.2f, 1.6f));
+  float widest = 0, pedal = 0;
+  for (int frame = 0; frame < 60 * 12; ++frame) {
+    Frames(1, kFrame);
+    pedal = std::max(pedal, hub().Vertical);
+    const Vector3 p = race->player.root->transform()->position();
+    if (p.z > 20 && p.z < 32) widest = std::max(widest, std::fabs(p.x));
+  }
+  EXPECT_FLOAT_EQ(pedal, 0.6f * MobileInputController::kFullPedal);
+  EXPECT_GT(race->player.root->transform()->position().z, 40) << "past it";
+  EXPECT_GT(widest, 0.6f) << "round it, not into it";
+  EXPECT_EQ(race->player.bike->crashCount(), 0);
 }
 
 TEST_F(RaceAutopilotTest, PastTheFinishItLetsGoAndHoldsTheBrake) {

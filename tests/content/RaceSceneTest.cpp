@@ -106,9 +106,9 @@ TEST_F(RaceSceneTest, TheShortRaceHasItsGatesUnderItsWaypointsAndItsRivalsOnTheG
   EXPECT_EQ(r->tracker->gameManager.Get(), r->race);
   EXPECT_EQ(r->tracker->path.Get(), r->course.path);
   EXPECT_NEAR(Vector3::Distance(r->player.root->transform()->position(), r->start->position()), 0, 1e-3f);
-  // Three rivals with their AI, behind the line, apart from each other, off the player's layer.
-  ASSERT_EQ(r->opponents.size(), 3u);
-  EXPECT_EQ(r->opponentNames, (std::vector<std::string>{"Rosa", "Duke", "Milo"}));
+  // Five rivals with their AI, behind the line, apart from each other, off the player's layer.
+  ASSERT_EQ(r->opponents.size(), 5u);
+  EXPECT_EQ(r->opponentNames, (std::vector<std::string>{"Rosa", "Kai", "Duke", "Ines", "Milo"}));
   for (const BuiltBike& b : r->opponents) {
     EXPECT_TRUE(b.root->GetComponent<AI>());
     EXPECT_EQ(b.root->layer(), OpponentLayer());
@@ -129,13 +129,13 @@ TEST_F(RaceSceneTest, MoreRivalsFillMoreGridSlotsWithCopiesOfTheLevelsRiders) {
   auto r = Build("race-short", options);
   ASSERT_TRUE(r);
   ASSERT_EQ(r->opponents.size(), 30u);
-  EXPECT_EQ(r->opponentNames[3], "Rosa 2");
-  EXPECT_EQ(r->opponentNames[29], "Milo 10");
-  EXPECT_FLOAT_EQ(r->opponents[3].bike->LegsPower, r->opponents[0].bike->LegsPower) << "the same rider's bike";
-  EXPECT_NE(r->opponents[1].bike->LegsPower, r->opponents[0].bike->LegsPower);
+  EXPECT_EQ(r->opponentNames[5], "Rosa 2");
+  EXPECT_EQ(r->opponentNames[29], "Milo 6");
+  EXPECT_FLOAT_EQ(r->opponents[5].bike->LegsPower, r->opponents[0].bike->LegsPower) << "the same rider's bike";
+  EXPECT_NE(r->opponents[2].bike->LegsPower, r->opponents[0].bike->LegsPower);
   float lastRow = 0;
   for (const BuiltBike& b : r->opponents) lastRow = std::min(lastRow, InStartFrame(*r, b).z);
-  EXPECT_LT(lastRow, -40) << "ten rows of three";
+  EXPECT_LT(lastRow, -60) << "fifteen rows of two";
   EXPECT_FLOAT_EQ(r->countdown->timeRemaining, 1.5f);
 }
 
@@ -164,7 +164,7 @@ TEST_F(RaceSceneTest, ALevelControllerCanBuildTheRaceUnderItsLevelWithoutAPlayer
   }
   Seconds(0.5f);
   EXPECT_EQ(r->race->player.Get(), rider.bike);
-  EXPECT_EQ(r->race->bikesInRace.size(), 4u);
+  EXPECT_EQ(r->race->bikesInRace.size(), 6u);
 }
 
 }  // namespace

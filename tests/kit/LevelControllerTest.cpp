@@ -10,7 +10,7 @@
 #include "bike/bicycle_code.h"
 #include "crosspromo/SharedUtils.h"
 #include "kit/GameManager.h"
-#include "kit/KitAds.h"
+#include "support/AdsRequests.h"
 #include "kit/KivoSettings.h"
 #include "kit/Kivo_SaveSystem.h"
 #include "kit/SaveData.h"
@@ -33,7 +33,7 @@ class LevelControllerTest : public test::LevelSceneTest {
  protected:
   GameManager& manager() { return GameManager::Instance(); }
   bool Requested(const std::string& request) const {
-    for (const std::string& r : KitAds::Requests())
+    for (const std::string& r : test::AdsRequests())
       if (r == request) return true;
     return false;
   }
@@ -121,7 +121,7 @@ TEST_F(LevelControllerTest, StartingSetsTheSceneStateAndReportsTheLevel) {
   EXPECT_FALSE(Shown(gc.Interface.PauseScreen));
   EXPECT_FALSE(Shown(gc.Interface.GameTimer)) << "the level has no timer";
   EXPECT_EQ(Label(gc.Interface.ObjectiveText), "Level 2 objective 1");
-  EXPECT_EQ(KitAds::Requests(),
+  EXPECT_EQ(test::AdsRequests(),
             (std::vector<std::string>{"HideBanner", "LevelStartEvent 2", "SceneLoadEvent GamePlay"}));
   EXPECT_TRUE(gc.levelCompletePlacement.has_value()) << "from the kit settings asset";
 }
@@ -363,7 +363,8 @@ TEST_F(LevelControllerTest, SurvivingTheClockCompletesTheSurvivalLevel) {
   EXPECT_TRUE(Shown(gc.Interface.LevelComplete));
   GameSeconds(1.0f);
   EXPECT_TRUE(Shown(gc.Interface.RewardsPanel));
-  EXPECT_EQ(std::count(KitAds::Requests().begin(), KitAds::Requests().end(), "ShowAds LevelComplete"), 2);
+  const std::vector<std::string> requests = test::AdsRequests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "ShowAds LevelComplete"), 2);
 }
 
 TEST_F(LevelControllerTest, ASurvivalLevelWithObjectivesLeftStopsTheClockBelowZero) {
@@ -594,7 +595,7 @@ TEST_F(LevelControllerTest, PauseResumeAndSettingsMoveTheStateTimeScaleMusicAndB
   EXPECT_EQ(manager().CurrentGameState, GameState::GameResumed);
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_TRUE(music->isPlaying());
-  EXPECT_EQ(KitAds::Requests().back(), "HideBanner");
+  EXPECT_EQ(test::AdsRequests().back(), "HideBanner");
 
   gc.OpenSettings();
   EXPECT_TRUE(Shown(gc.Interface.SettingsScreen));

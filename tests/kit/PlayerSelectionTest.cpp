@@ -7,7 +7,7 @@
 
 #include "KitFixtures.h"
 #include "kit/GameManager.h"
-#include "kit/KitAds.h"
+#include "support/AdsRequests.h"
 #include "kit/KivoSettings.h"
 #include "kit/Kivo_PlayerSelection.h"
 #include "kit/Kivo_SaveSystem.h"
@@ -118,7 +118,7 @@ TEST_F(PlayerSelectionTest, TheFirstStartUnlocksOnlyTheFirstRiderAndSaves) {
   EXPECT_EQ(screen.SelectionUI.CoinsAmount->text(), "0");
 
   Frames(1);
-  EXPECT_EQ(KitAds::Requests(), (std::vector<std::string>{"ShowAds PlayerSelection", "SceneLoadEvent PlayerSelection"}));
+  EXPECT_EQ(test::AdsRequests(), (std::vector<std::string>{"ShowAds PlayerSelection", "SceneLoadEvent PlayerSelection"}));
 }
 
 TEST_F(PlayerSelectionTest, RidersAddedSinceTheSaveAreAppendedLockedAndOthersKept) {

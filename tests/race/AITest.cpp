@@ -8,6 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/AI.h"
+#include "race/Checkpoint.h"
 #include "race/MTBManager.h"
 #include "race/Waypoint.h"
 #include "support/RaceFixture.h"
@@ -127,6 +128,39 @@ TEST_F(AITest, AStuckRiderRestartsAtItsTargetOnceASecond) {
   EXPECT_EQ(rival().bike->restartCount(), before + 2);
   Seconds(1.0f, 0.02f);
   EXPECT_EQ(rival().bike->restartCount(), before + 3);
+}
+
+TEST_F(AITest, ARiderThatGetsNowhereWithoutStandingStillIsRestartedAfterTenSeconds) {
+  // Rocking about a waypoint it overshot: never below the stuck speed, never any further along.
+  rival().body->SetIsKinematic(true);
+  HoldSpeed(5);
+  const int before = rival().bike->restartCount();
+  const Vector3 w = target().transform()->position();
+  Seconds(9.8f, 0.02f);
+  EXPECT_EQ(rival().bike->restartCount(), before) << "moving, so not stuck by the speed rule";
+  Seconds(0.4f, 0.02f);
+  EXPECT_EQ(rival().bike->restartCount(), before + 1);
+  const Vector3 at = rival().root->transform()->position();
+  EXPECT_NEAR(at.z, w.z, 0.01f) << "put back at the waypoint it was heading for";
+  EXPECT_NEAR(at.y, w.y + 1, 0.01f);
+}
+
+TEST_F(AITest, AStillBikeHangingInTheAirOverAGateIsNotStuck) {
+  Seconds(2.1f, 0.02f);  // the checkpoint under waypoint 3 is shown
+  Waypoint& gate = *race->course.waypoints[3];
+  ASSERT_TRUE(race->checkpoints[0]->gameObject()->activeInHierarchy());
+  // Held just over the gate's 5 m high volume (as over a jump): the wheels' 2 m rays reach the
+  // volume, not the ground. The rival's stuck rule and the player's (pedalling) both ignore it.
+  const BuiltBike* player = &race->player;
+  for (const BuiltBike* bike : {&rival(), player}) {
+    bike->body->SetIsKinematic(true);
+    Place(*bike, gate.transform()->position() + Vector3(bike == &rival() ? -3.0f : 3.0f, 5.2f, 0));
+  }
+  race->player.hub->Vertical = 0.5f;
+  const int rivalBefore = rival().bike->restartCount(), playerBefore = race->player.bike->restartCount();
+  Seconds(3.5f, 0.02f);
+  EXPECT_EQ(rival().bike->restartCount(), rivalBefore) << "a trigger volume is not ground";
+  EXPECT_EQ(race->player.bike->restartCount(), playerBefore) << "a trigger volume is not ground";
 }
 
 // --- the obstacle sensors ------------------------------------------------------------------------

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "bike/bicycle_code.h"
@@ -97,6 +100,62 @@ TEST_F(RaceTriggersTest, AComputerRiderFinishingFirstIsStoppedAndTheRaceGoesOn) 
   Seconds(1);
   EXPECT_EQ(rival.bike->completionTime, finishedAt) << "its time stops at the finish";
   EXPECT_GT(race->player.bike->completionTime, finishedAt) << "the others' clocks go on";
+}
+
+TEST_F(RaceTriggersTest, ARivalWhoFinishedFirstLosesThePlayerTheRaceWhateverTheOthersDid) {
+  // The player reaches the line with a checkpoint open after one rival, then a second rival
+  // finishes while the player goes back for the checkpoint; the player's time stays that of its
+  // first arrival, ahead of the second rival's but behind the first's.
+  test::StraightRace course;
+  course.checkpoints = {2, 4};
+  course.opponents = 2;
+  RestartEngine();
+  Race(course);
+  ASSERT_TRUE(race);
+  Seconds(2.1f);
+  Enter(race->opponents[0], 6);
+  Seconds(1);
+  Enter(race->player, 6);
+  Leave(race->player, 6);
+  Seconds(1);
+  Enter(race->opponents[1], 6);
+  ASSERT_LT(race->opponents[0].bike->completionTime, race->player.bike->completionTime);
+  ASSERT_GT(race->opponents[1].bike->completionTime, race->player.bike->completionTime);
+  Enter(race->player, 2);
+  Enter(race->player, 4);
+  Leave(race->player, 6);
+  Enter(race->player, 6);
+  ASSERT_TRUE(race->race->IsGameOver());
+  EXPECT_FALSE(race->race->win) << "the first rival was over the line before the player";
+}
+
+TEST_F(RaceTriggersTest, FinishedBikesInTheWayNeitherStopNorDeflectTheRidersBehind) {
+  // Nine finishers come to rest side on, end to end across the course 10 m before the line (as
+  // after rolling back or being knocked there), and one rider still racing towards them.
+  test::StraightRace course;
+  course.opponents = 10;
+  RestartEngine();
+  Race(course);
+  ASSERT_TRUE(race);
+  Steps(2);
+  for (int k = 0; k < 9; ++k) {
+    const BuiltBike& finisher = race->opponents[static_cast<size_t>(k)];
+    Enter(finisher, 6);
+    ASSERT_TRUE(finisher.bike->IsRaceComplete());
+    Place(finisher, At(6) + Vector3(-6.4f + 1.6f * static_cast<float>(k), 0.2f, -10));
+    finisher.root->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+  }
+  Seconds(2);
+  const BuiltBike& last = race->opponents[9];
+  float widest = 0;  // how far it strays from the course's line, metres
+  for (int frame = 0; frame < 60 * 40 && !last.bike->IsRaceComplete(); ++frame) {
+    Frames(1);
+    const Vector3 p = last.root->transform()->position();
+    if (p.z > At(6).z - 25) widest = std::max(widest, std::fabs(p.x));
+  }
+  EXPECT_TRUE(last.bike->IsRaceComplete()) << "rode through the gate";
+  EXPECT_LT(widest, 1.5f) << "straight through the finishers, not round them";
+  EXPECT_EQ(last.bike->crashCount(), 0);
 }
 
 TEST_F(RaceTriggersTest, TheTrackerCountsTheWayAlongTheCourseAndWritesTheSpeedometer) {

@@ -49,6 +49,7 @@ WheelCollider* AddWheel(const BikeTuning& t, GameObject* object) {
 int PlayerLayer() { return NamedLayer(8, "Player"); }
 int OpponentLayer() { return NamedLayer(9, "Opponent"); }
 int RagdollLayer() { return NamedLayer(10, "Ragdoll"); }
+int ChaseSightMask() { return 1 << 0 | 1 << PlayerLayer() | 1 << OpponentLayer(); }
 
 BuiltBike BuildBike(const BikeTuning& t, BikeRole role, const std::string& name) {
   const bool player = role == BikeRole::Player;
@@ -170,6 +171,7 @@ BuiltBike BuildBike(const BikeTuning& t, BikeRole role, const std::string& name)
   bike->airRes = t.airRes;
   bike->outsideControls = hub;
   bike->stopTimeRestart = t.stopTimeRestart;
+  bike->reverseSpeedLimit = t.reverseSpeedLimit;
   bike->isAIBike = !player;
   built.bike = bike;
   pedals->linkToBike = bike;

@@ -37,5 +37,9 @@ BuiltBike BuildBike(const BikeTuning& tuning, BikeRole role, const std::string& 
 int PlayerLayer();
 int OpponentLayer();
 int RagdollLayer();
+// The chase camera's line-of-sight mask in a bike scene: the scenery (Default) and the bikes. It
+// pulls the boom in in front of whatever blocks the view and is what the bike's helmet and side
+// views show.
+int ChaseSightMask();
 
 }  // namespace mtb

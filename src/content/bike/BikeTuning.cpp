@@ -76,6 +76,7 @@ std::optional<BikeTuning> BikeTuning::Load(std::string_view name, std::string& e
   t.crashAngle03 = f.Number("crashAngle03", t.crashAngle03, 0, 360);
   t.crashAngle04 = f.Number("crashAngle04", t.crashAngle04, 0, 360);
   t.stopTimeRestart = f.Number("stopTimeRestart", t.stopTimeRestart, 0, 600);
+  t.reverseSpeedLimit = f.Number("reverseSpeedLimit", t.reverseSpeedLimit, 1.5f, 50);
   t.frontSensorPosition = f.Vector("frontSensorPosition", t.frontSensorPosition);
   t.frontSensorAngle = f.Number("frontSensorAngle", t.frontSensorAngle, 0, 90);
   t.sensorLength = f.Number("sensorLength", t.sensorLength, 0, 100);

@@ -4,9 +4,11 @@
 
 #include "camera_hud/BikeCamera.h"
 #include "camera_hud/Timer.h"
+#include "content/bike/BikeTemplate.h"
 #include "content/KitSoundController.h"
 #include "content/kit/FirstRideTutorial.h"
 #include "content/kit/KitLevel.h"
+#include "content/kit/KitPauseLink.h"
 #include "content/kit/KitWidgets.h"
 #include "content/kit/RiderRoster.h"
 #include "content/kit/StoreTemplate.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/Text.h"
 #include "race/MTBManager.h"
 #include "race/Player.h"
+#include "screens/UIController.h"
 
 namespace mtb {
 namespace {
@@ -98,6 +101,13 @@ std::optional<LevelBuild> BuildLevel(const std::string& file, const std::string&
   for (GameObject* o : ObjectRegistry::Current().objects())
     if (o && o != root && !o->transform()->parent() && !before.count(o)) o->transform()->SetParent(root->transform(), true);
   if (race->countdown) LabelCountdown(*race->countdown);
+  // The race's screen controller, without screens of its own: the level controller's pause and
+  // result screens serve, and KitPauseLink passes the kit's pause and resume on to it.
+  auto* screens = GameObject::Create("RaceScreens", root->transform())->AddComponent<UIController>();
+  screens->gameManager = race->race;
+  screens->setsTimeScale = false;
+  screens->backKeyToggles = false;
+  race->overlays.ui = screens;
 
   GameObject* holder = GameObject::Create("Spawn Points", root->transform());
   Transform* start = GameObject::Create("Rider Start", holder->transform())->transform();
@@ -186,19 +196,19 @@ GamePlayUI BuildInterface(Kivo_GameController* controller) {
   RectTransform* objective = widgets::Panel(ui, "ObjectivePanel", {0, 260}, {600, 44});
   widgets::Backdrop(objective, Color(0, 0, 0, 0.3f))->raycastTarget = false;
   face.ObjectiveText = widgets::Label(objective->transform(), "ObjectiveText", "", {0, 0}, {600, 44}, 24);
-  Wire(widgets::TextButton(ui, "Pause", "II", {580, 320}, {70, 60}), controller, &Kivo_GameController::PauseGame);
+  Wire(widgets::TextButton(ui, "PauseGame", "II", {580, 320}, {70, 60}), controller, &Kivo_GameController::PauseGame);
 
   RectTransform* brief = Screen(ui, "LevelBrief", "Briefing");
   face.LevelBrief = brief->gameObject();
   face.BriefingText = widgets::Label(brief->transform(), "BriefingText", "", {0, 40}, {800, 200}, 28);
-  Wire(widgets::TextButton(brief->transform(), "Start", "Start", {0, -200}), controller, &Kivo_GameController::HideLevelBrief);
+  Wire(widgets::TextButton(brief->transform(), "HideLevelBrief", "Start", {0, -200}), controller, &Kivo_GameController::HideLevelBrief);
 
   RectTransform* pause = Screen(ui, "PauseScreen", "Paused");
   face.PauseScreen = pause->gameObject();
-  Wire(widgets::TextButton(pause->transform(), "Resume", "Resume", {0, 60}), controller, &Kivo_GameController::ResumeGame);
-  Wire(widgets::TextButton(pause->transform(), "Settings", "Settings", {0, -20}), controller, &Kivo_GameController::OpenSettings);
-  Wire(widgets::TextButton(pause->transform(), "Restart", "Restart", {0, -100}), controller, &Kivo_GameController::LoadCurrentLevel);
-  Wire(widgets::TextButton(pause->transform(), "Menu", "Menu", {0, -180}), controller, &Kivo_GameController::LoadPreviousLevel);
+  Wire(widgets::TextButton(pause->transform(), "ResumeGame", "Resume", {0, 60}), controller, &Kivo_GameController::ResumeGame);
+  Wire(widgets::TextButton(pause->transform(), "OpenSettings", "Settings", {0, -20}), controller, &Kivo_GameController::OpenSettings);
+  Wire(widgets::TextButton(pause->transform(), "LoadCurrentLevel", "Restart", {0, -100}), controller, &Kivo_GameController::LoadCurrentLevel);
+  Wire(widgets::TextButton(pause->transform(), "LoadPreviousLevel", "Menu", {0, -180}), controller, &Kivo_GameController::LoadPreviousLevel);
 
   RectTransform* settings = Screen(ui, "SettingsScreen", "Settings");
   face.SettingsScreen = settings->gameObject();
@@ -211,28 +221,28 @@ GamePlayUI BuildInterface(Kivo_GameController* controller) {
   volumes->SFXSlider->onValueChanged().AddPersistentListener([volumes = Ref<Kivo_GameSettings>(volumes)](float) {
     if (volumes) volumes->SetSFXVolume();
   });
-  Button* save = widgets::TextButton(settings->transform(), "Save", "Save", {-120, -160});
+  Button* save = widgets::TextButton(settings->transform(), "SaveSettings", "Save", {-120, -160});
   save->onClick().AddPersistentListener(volumes, &Kivo_GameSettings::SaveSettings);
   Wire(save, controller, &Kivo_GameController::CloseSettings);
-  Button* discard = widgets::TextButton(settings->transform(), "Discard", "Discard", {120, -160});
+  Button* discard = widgets::TextButton(settings->transform(), "DiscardSettings", "Discard", {120, -160});
   discard->onClick().AddPersistentListener(volumes, &Kivo_GameSettings::DiscardSettings);
   Wire(discard, controller, &Kivo_GameController::CloseSettings);
   settings->gameObject()->SetActive(false);
 
   RectTransform* complete = Screen(ui, "LevelComplete", "Level Complete");
   face.LevelComplete = complete->gameObject();
-  Wire(widgets::TextButton(complete->transform(), "Next", "Next", {220, -250}), controller, &Kivo_GameController::LoadNextLevel);
-  Wire(widgets::TextButton(complete->transform(), "Retry", "Retry", {0, -250}), controller, &Kivo_GameController::LoadCurrentLevel);
-  Wire(widgets::TextButton(complete->transform(), "Menu", "Menu", {-220, -250}), controller, &Kivo_GameController::LoadPreviousLevel);
+  Wire(widgets::TextButton(complete->transform(), "LoadNextLevel", "Next", {220, -250}), controller, &Kivo_GameController::LoadNextLevel);
+  Wire(widgets::TextButton(complete->transform(), "LoadCurrentLevel", "Retry", {0, -250}), controller, &Kivo_GameController::LoadCurrentLevel);
+  Wire(widgets::TextButton(complete->transform(), "LoadPreviousLevel", "Menu", {-220, -250}), controller, &Kivo_GameController::LoadPreviousLevel);
 
   RectTransform* failed = Screen(ui, "LevelFailed", "Level Failed");
   face.LevelFailed = failed->gameObject();
-  Wire(widgets::TextButton(failed->transform(), "Retry", "Retry", {110, -250}), controller, &Kivo_GameController::LoadCurrentLevel);
-  Wire(widgets::TextButton(failed->transform(), "Menu", "Menu", {-110, -250}), controller, &Kivo_GameController::LoadPreviousLevel);
+  Wire(widgets::TextButton(failed->transform(), "LoadCurrentLevel", "Retry", {110, -250}), controller, &Kivo_GameController::LoadCurrentLevel);
+  Wire(widgets::TextButton(failed->transform(), "LoadPreviousLevel", "Menu", {-110, -250}), controller, &Kivo_GameController::LoadPreviousLevel);
 
   RectTransform* finished = Screen(ui, "GameComplete", "Every level won!");
   face.GameComplete = finished->gameObject();
-  Wire(widgets::TextButton(finished->transform(), "Continue", "Continue", {0, -250}), controller, &Kivo_GameController::LoadNextLevel);
+  Wire(widgets::TextButton(finished->transform(), "LoadNextLevel", "Continue", {0, -250}), controller, &Kivo_GameController::LoadNextLevel);
 
   // Above the result panels: the reward lines and the reason of a loss.
   RectTransform* rewards = widgets::Panel(ui, "RewardsPanel", {0, 40}, {500, 180});
@@ -282,7 +292,7 @@ void GamePlayScene::Build() {
   GameObject* cameraObject = GameObject::Create("Main Camera");
   cameraObject->SetTag("MainCamera");
   cameraObject->AddComponent<Camera>();
-  cameraObject->AddComponent<BikeCamera>();
+  cameraObject->AddComponent<BikeCamera>()->lineOfSightMask = ChaseSightMask();
 
   for (size_t n = 0; n < settings->levels.size(); ++n) {
     std::optional<LevelBuild> level = BuildLevel(settings->levels[n], "Level " + std::to_string(n + 1));
@@ -315,9 +325,9 @@ void GamePlayScene::Build() {
   }
   for (const std::string& text : settings->reasons) controller->Reasons.push_back(GameOverReason{nullptr, text});
   controller->Players = players;
-  controller->PreviousScene = Scenes::LevelSelection;
+  controller->PreviousScene = Scenes::MainMenu;
   controller->NextScene = Scenes::GamePlay;
-  controller->EnableLoadingScreen = false;  // the loading screen is not part of the game yet
+  controller->EnableLoadingScreen = true;
   controller->ModeType = GameMode::LevelMode;
   controller->StartLevel = 1;
   controller->DeactivateOnStart = true;
@@ -327,6 +337,7 @@ void GamePlayScene::Build() {
   controller->GameWinDelay = settings->gameWinDelay;
   controller->GameLooseDelay = settings->gameLooseDelay;
   controller->RateCounter = settings->rateCounter;
+  holder->AddComponent<KitPauseLink>()->controller = controller;
 }
 
 std::optional<BuiltRace> GamePlayScene::PlayedRace(std::string& error) {

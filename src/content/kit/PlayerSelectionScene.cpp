@@ -76,21 +76,21 @@ void PlayerSelectionScene::Build() {
   widgets::Backdrop(info, Color(0, 0, 0, 0.6f))->raycastTarget = false;
   face.PlayerInfoObject = info->gameObject();
   face.PlayerInfoText = widgets::Label(info->transform(), "PlayerInfoText", "", {0, 0}, {620, 60});
-  Button* buy = widgets::TextButton(ui, "BuyRider", "Buy", {0, -150}, {260, 60});
+  Button* buy = widgets::TextButton(ui, "PurchaseButton_Virtual", "Buy", {0, -150}, {260, 60});
   buy->transform()->Find("Label")->GetComponent<RectTransform>()->SetAnchoredPosition({-50, 0});
   face.PurchaseButton_Virtual = buy;
   face.PurchaseAmount_Virtual = widgets::Label(buy->transform(), "Price", "", {70, 0}, {110, 50});
-  face.PreviousPlayer = widgets::TextButton(ui, "Previous", "<", {-520, 0}, {90, 90});
-  face.NextPlayer = widgets::TextButton(ui, "Next", ">", {520, 0}, {90, 90});
-  face.PlayLevel = widgets::TextButton(ui, "Play", "Play", {420, -300});
-  Button* back = widgets::TextButton(ui, "Back", "Back", {-420, -300});
+  face.PreviousPlayer = widgets::TextButton(ui, "PreviousPlayer", "<", {-520, 0}, {90, 90});
+  face.NextPlayer = widgets::TextButton(ui, "NextPlayer", ">", {520, 0}, {90, 90});
+  face.PlayLevel = widgets::TextButton(ui, "PlayLevel", "Play", {420, -300});
+  Button* back = widgets::TextButton(ui, "BackButton", "Back", {-420, -300});
   Button* openStore = widgets::TextButton(ui, "OpenStore", "Store", {520, 240}, {160, 50});
 
   GameObject* stage = GameObject::Create("Stage");
   auto* selection = GameObject::Create("PlayerSelection")->AddComponent<Kivo_PlayerSelection>();
   selection->PreviousScene = Scenes::LevelSelection;
   selection->NextScene = Scenes::GamePlay;
-  selection->EnableLoadingScreen = false;  // the loading screen is not part of the game yet
+  selection->EnableLoadingScreen = true;
   selection->SelectionUI = face;
   if (roster)
     for (const RiderEntry& entry : roster->riders) {

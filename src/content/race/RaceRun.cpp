@@ -8,7 +8,6 @@
 #include "bike/keyboardControls.h"
 #include "content/race/RaceAutopilot.h"
 #include "content/race/RaceScene.h"
-#include "kit/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "race/Checkpoint.h"
@@ -18,12 +17,19 @@
 namespace mtb {
 namespace {
 
-RaceBikeResult Result(const bicycle_code& bike, const std::string& name, bool ai) {
+RaceBikeResult Result(const bicycle_code& bike, const std::string& name, bool ai, const MTBManager& race) {
   RaceBikeResult r;
   r.name = name;
   r.ai = ai;
   r.completionTime = bike.completionTime;
+  r.completionSeconds = static_cast<float>(bike.completionTime) / MTBManager::kClockRate;
   r.finished = bike.IsRaceComplete();
+  const std::vector<MTBManager::Finish>& finishes = race.finishes();
+  for (size_t k = 0; k < finishes.size(); ++k)
+    if (finishes[k].bike.Get() == &bike) {
+      r.finishOrder = static_cast<int>(k);
+      r.completionSeconds = finishes[k].clock / MTBManager::kClockRate;
+    }
   r.distance = bike.distanceTraveled;
   r.crashes = bike.crashCount();
   r.respawns = bike.respawnCount();
@@ -31,11 +37,15 @@ RaceBikeResult Result(const bicycle_code& bike, const std::string& name, bool ai
   return r;
 }
 
-// Finished bikes by completion time, then the others by distance; equal keys share a place.
+// Finished bikes in the order they crossed the line (by completion time for any the finish did
+// not see), then the others by distance; equal distances share a place.
 void Classify(std::vector<RaceBikeResult>& bikes) {
+  constexpr int kUnseen = 1 << 30;
   auto ahead = [](const RaceBikeResult& a, const RaceBikeResult& b) {
     if (a.finished != b.finished) return a.finished;
-    return a.finished ? a.completionTime < b.completionTime : a.distance > b.distance;
+    if (!a.finished) return a.distance > b.distance;
+    const int oa = a.finishOrder < 0 ? kUnseen : a.finishOrder, ob = b.finishOrder < 0 ? kUnseen : b.finishOrder;
+    return oa != ob ? oa < ob : a.completionTime < b.completionTime;
   };
   for (RaceBikeResult& bike : bikes) {
     bike.pos = 1;
@@ -60,7 +70,7 @@ bool EveryBikeFinished(const BuiltRace& race) {
 
 }  // namespace
 
-void DriveByAutopilot(BuiltRace& race) {
+void DriveByAutopilot(BuiltRace& race, float effort) {
   if (!race.player.root) return;
   BuildBatch batch;
   // The autopilot writes the controlHub in the drivers' place.
@@ -71,15 +81,16 @@ void DriveByAutopilot(BuiltRace& race) {
   pilot->bike = race.player.bike;
   pilot->tracker = race.tracker;
   pilot->gameManager = race.race;
+  pilot->effort = effort;
 }
 
 RaceResult Summarise(const BuiltRace& race, double gameSeconds) {
   RaceResult result;
-  if (race.player.bike) result.bikes.push_back(Result(*race.player.bike, race.playerName, false));
-  for (size_t k = 0; k < race.opponents.size(); ++k)
-    result.bikes.push_back(Result(*race.opponents[k].bike, race.opponentNames[k], true));
-  Classify(result.bikes);
   const MTBManager& manager = *race.race;
+  if (race.player.bike) result.bikes.push_back(Result(*race.player.bike, race.playerName, false, manager));
+  for (size_t k = 0; k < race.opponents.size(); ++k)
+    result.bikes.push_back(Result(*race.opponents[k].bike, race.opponentNames[k], true, manager));
+  Classify(result.bikes);
   result.clock = manager.time;
   result.checkpointsTotal = static_cast<int>(race.checkpoints.size());
   result.checkpointsPassed = PassedCheckpoints(race);
@@ -100,9 +111,7 @@ std::optional<RaceResult> RunRace(const RaceRequest& request, std::string& error
   options.driverControls = false;  // the autopilot takes the touch buttons' place
   auto race = BuildRace(request.level, options, error);
   if (!race) return std::nullopt;
-  // The rivals' speed cap follows the kit level the race is played as.
-  GameManager::Instance().CurrentLevel = race->settings.level;
-  DriveByAutopilot(*race);
+  DriveByAutopilot(*race, request.effort);
 
   Engine& engine = Engine::Current();
   const double start = Time::timeAsDouble();

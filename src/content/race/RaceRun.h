@@ -15,6 +15,7 @@ struct RaceRequest {
   std::optional<float> countdownSeconds;  // default: the level's
   double timeLimit = 600;                 // game seconds from the scene's start
   float frameSeconds = 1.0f / 60.0f;
+  float effort = 1;                       // the autopilot's share of the full touch pedal, 0…1
 };
 
 struct RaceBikeResult {
@@ -23,6 +24,8 @@ struct RaceBikeResult {
   int pos = 0;              // finishing order (see RaceResult)
   std::string label;        // "1st", "2nd", …
   int completionTime = 0;   // race clock at the finish (five per game second); still counting if not
+  float completionSeconds = 0;  // the same in game seconds, to the frame when the finish saw it
+  int finishOrder = -1;     // 0 for the first over the line; -1 when the finish has not seen it
   bool finished = false;
   float distance = 0;       // metres along the course, as the ranking counts them
   int crashes = 0;
@@ -31,9 +34,10 @@ struct RaceBikeResult {
 };
 
 struct RaceResult {
-  // In grid order: the player first, then the rivals. `pos` ranks finished bikes by completion
-  // time (equal times share a place and skip the next), then the others by distance: the live
-  // ranking of the race stops when the player finishes, the classification goes on.
+  // In grid order: the player first, then the rivals. `pos` ranks finished bikes in the order
+  // they crossed the line, then the others by distance (equal distances share a place and skip
+  // the next): the live ranking of the race stops when the player finishes, the classification
+  // goes on.
   std::vector<RaceBikeResult> bikes;
   float clock = 0;            // race clock when the run stopped
   int checkpointsPassed = 0;
@@ -47,8 +51,9 @@ struct RaceResult {
   int playerPosAtFinish = 0;  // the race's own ranking of the player, frozen at its finish
 };
 
-// Attaches the autopilot to the player's bike of a built race and switches its human drivers off.
-void DriveByAutopilot(BuiltRace& race);
+// Attaches the autopilot to the player's bike of a built race and switches its human drivers off;
+// `effort` is its share of the full touch pedal, 0…1.
+void DriveByAutopilot(BuiltRace& race, float effort = 1);
 
 // Builds the race in the running engine and runs it until every bike has finished or the time
 // limit has passed. nullopt and `error` for an unknown or bad level or option.

@@ -16,6 +16,7 @@
 #include "race/Checkpoint.h"
 #include "race/MTBManager.h"
 #include "race/Objective.h"
+#include "race/OffCourseRescue.h"
 #include "race/Player.h"
 #include "race/Waypoint.h"
 #include "platform/ui/Text.h"
@@ -122,6 +123,7 @@ std::optional<BuiltRace> BuildRace(LevelFile level, const RaceOptions& options, 
     cameraObject->SetTag("MainCamera");
     cameraObject->AddComponent<Camera>();
     built.camera = cameraObject->AddComponent<BikeCamera>();
+    built.camera->lineOfSightMask = ChaseSightMask();
   }
   built.course = BuildCourse(l);
 
@@ -133,6 +135,15 @@ std::optional<BuiltRace> BuildRace(LevelFile level, const RaceOptions& options, 
   race.startingIndex = s.startingIndex;
   race.lastIndex = s.lastIndex;
   race.bonus = s.bonus;
+  race.level = s.level.value_or(0);
+  auto* rescue = managerObject->AddComponent<OffCourseRescue>();
+  rescue->race = built.race;
+  const TerrainSettings& terrain = l.terrain;
+  rescue->minX = terrain.centre.x - terrain.size.x / 2;
+  rescue->maxX = terrain.centre.x + terrain.size.x / 2;
+  rescue->minZ = terrain.centre.y - terrain.size.y / 2;
+  rescue->maxZ = terrain.centre.y + terrain.size.y / 2;
+  rescue->groundHeight = [terrain](float x, float z) { return terrain.HeightAt(x, z); };
 
   for (size_t i = 0; i < l.waypoints.size(); ++i) {
     if (!l.waypoints[i].checkpoint) continue;

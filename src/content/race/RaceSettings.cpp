@@ -35,7 +35,7 @@ std::optional<RaceSettings> RaceSettings::Read(const LevelFile& level, std::stri
     race->Fail("lastIndex", "no waypoint from startingIndex to lastIndex has a checkpoint, so the race could never end");
   s.countdownSeconds = race->Number("countdown", 10.0f, 0, 600);
   s.bonus = race->Number("bonus", 2000.0f, 0, 1e7f);
-  s.level = race->Integer("level", 1, 1, 1000);
+  if (race->Has("level")) s.level = race->Integer("level", 1, 1, 1000);
   if (auto player = race->Object("player", false)) {
     s.playerName = player->String("name", s.playerName);
     s.playerBike = player->String("bike", s.playerBike);

@@ -32,7 +32,9 @@ struct RaceSettings {
   int lastIndex = 0;            // last one: the finish
   float countdownSeconds = 10;
   float bonus = 2000;           // numerator of the coin gain
-  int level = 1;                // the kit level the race is played as: caps the rivals' speed
+  // The level the race is played at, which caps the rivals' speed at level + 15 km/h; without
+  // one, the game's current level does.
+  std::optional<int> level;
   std::string playerName = "Player";
   std::string playerBike = "trail";
   std::vector<OpponentSettings> opponents;  // in grid order, front row first

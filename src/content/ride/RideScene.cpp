@@ -22,6 +22,7 @@ std::optional<RideScene> RideScene::Build(const std::string& courseName, std::st
   cameraObject->SetTag("MainCamera");
   cameraObject->AddComponent<Camera>();
   scene.camera = cameraObject->AddComponent<BikeCamera>();
+  scene.camera->lineOfSightMask = ChaseSightMask();
 
   scene.course = BuildCourse(scene.level);
   GameObject* manager = GameObject::Create("RaceManager");

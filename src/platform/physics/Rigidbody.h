@@ -21,8 +21,9 @@ class PhysicsBackend;
 //   velocity        ← velocity        / (1 + drag × dt)
 //   angularVelocity ← angularVelocity / (1 + angularDrag × dt)
 // so in free flight the speed falls by the factor 1 / (1 + drag × dt) per step, and a body under
-// a constant force F reaches the terminal speed F / (mass × drag). The angular speed is then
-// capped at maxAngularVelocity.
+// a constant force F reaches the terminal speed F / (mass × drag). The angular speed never exceeds
+// maxAngularVelocity in any part of the step: the step's torques and angular impulses spin the body
+// up to it at most before the tyres and contacts act, and the result is capped again after drag.
 //
 // Mass properties: centerOfMass is in the object's local axes, metres, measured from the object's
 // origin (scale not applied); inertiaTensor is the diagonal tensor about it in the same axes,

@@ -133,6 +133,12 @@ Vector3 InverseInertiaTimes(const BodyState& body, const Vector3& v) {
 void BodyState::ApplyImpulse(const Vector3& impulse, const Vector3& worldPoint) {
   velocity += Multiply(impulse, linearFactor) * inverseMass;
   angularVelocity += Multiply(InverseInertiaTimes(*this, Vector3::Cross(worldPoint - centerOfMass, impulse)), angularFactor);
+  LimitSpin();
+}
+
+void BodyState::LimitSpin() {
+  const float speed = angularVelocity.magnitude();
+  if (speed > maxAngularSpeed && speed > 0.0f) angularVelocity = angularVelocity * (maxAngularSpeed / speed);
 }
 
 float BodyState::InverseEffectiveMass(const Vector3& worldPoint, const Vector3& direction) const {
@@ -187,6 +193,7 @@ struct Row {
   void Apply(BodyState& body, float impulse) const {
     body.velocity += linear * impulse;
     body.angularVelocity += angular * impulse;
+    body.LimitSpin();
   }
 };
 
@@ -194,6 +201,7 @@ struct Row {
 
 void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations) {
   if (!(dt > 0.0f)) return;
+  body.LimitSpin();
   struct Rows {
     Row forward, sideways;
     bool locked;  // held by its brake for the whole step

@@ -2,6 +2,7 @@
 // The wheel model shared by every physics backend: how much of the body each wheel carries, the
 // suspension force, and the tyre forces solved together with the wheels' spin. The backend casts
 // the rays, feeds these functions and applies what they return.
+#include <limits>
 #include <span>
 
 #include "platform/math/Vector3.h"
@@ -40,11 +41,14 @@ struct BodyState {
   Vector3 inverseInertia[3];  // rows of the inverse inertia tensor in world axes, 1 / (kg·m²)
   Vector3 linearFactor = Vector3::one;   // per world axis, 0 where the body is frozen
   Vector3 angularFactor = Vector3::one;
+  // rad/s: the body never turns faster, so the tyres never push against a spin it cannot reach.
+  float maxAngularSpeed = std::numeric_limits<float>::infinity();
 
   Vector3 PointVelocity(const Vector3& worldPoint) const;
   void ApplyImpulse(const Vector3& impulse, const Vector3& worldPoint);
   // 1 / effective mass of the point along the unit direction.
   float InverseEffectiveMass(const Vector3& worldPoint, const Vector3& direction) const;
+  void LimitSpin();
 };
 
 // One grounded tyre.

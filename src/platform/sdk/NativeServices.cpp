@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/sdk/ServiceCalls.h"
 #include "platform/sdk/headless/HeadlessNativeServices.h"
 
 namespace mtb {
@@ -66,6 +67,7 @@ bool NativeServices::ShowAlert(std::string title, std::string message, std::vect
   dialogue.message = std::move(message);
   dialogue.buttons = std::move(buttons);
   dialogue.completion = std::move(completion);
+  ServiceCalls::Record("native", "Alert", dialogue.title);
   Installed()->ShowDialogue(std::move(dialogue));
   return true;
 }
@@ -80,11 +82,15 @@ bool NativeServices::ShowShareSheet(ShareRequest request, std::function<void(boo
                  "' is not a web or store address");
     return false;
   }
+  ServiceCalls::Record("native", "Share", request.url.empty() ? request.text : request.text + " " + request.url);
   Installed()->ShowShareSheet(request, std::move(completion));
   return true;
 }
 
-void NativeServices::RequestReview() { Installed()->RequestReview(); }
+void NativeServices::RequestReview() {
+  ServiceCalls::Record("native", "ReviewPrompt");
+  Installed()->RequestReview();
+}
 
 bool NativeServices::IsOpenableURL(std::string_view url) {
   if (url.empty() || url.size() > kMaxUrlLength) return false;
@@ -104,19 +110,32 @@ bool NativeServices::OpenURL(std::string_view url) {
                  "': only http, https, market and itms-apps addresses are opened");
     return false;
   }
+  ServiceCalls::Record("native", "OpenURL", url);
   Installed()->OpenURL(std::string(url));
   return true;
 }
 
-void NativeServices::CancelAllLocalNotifications() { Installed()->CancelAllLocalNotifications(); }
-void NativeServices::ClearNotifications() { Installed()->ClearNotifications(); }
-void NativeServices::RegisterForNotifications(NotificationType types) { Installed()->RegisterForNotifications(types); }
+void NativeServices::CancelAllLocalNotifications() {
+  ServiceCalls::Record("native", "CancelNotifications");
+  Installed()->CancelAllLocalNotifications();
+}
+
+void NativeServices::ClearNotifications() {
+  ServiceCalls::Record("native", "ClearNotifications");
+  Installed()->ClearNotifications();
+}
+
+void NativeServices::RegisterForNotifications(NotificationType types) {
+  ServiceCalls::Record("native", "RegisterNotifications", std::to_string(static_cast<int>(types)));
+  Installed()->RegisterForNotifications(types);
+}
 
 std::string NativeServices::ScheduleLocalNotification(const LocalNotification& notification) {
   if (notification.alertBody.empty()) {
     Log::Warning("A local notification without a message is not scheduled");
     return {};
   }
+  ServiceCalls::Record("native", "ScheduleNotification", notification.alertBody);
   return Installed()->ScheduleLocalNotification(notification);
 }
 

@@ -104,11 +104,13 @@ TEST_F(RigidbodyTest, AngularSpeedIsCappedAtMaxAngularVelocity) {
   Rigidbody* body = FloatingBox();
   body->AddTorque({0.0f, 1000.0f, 0.0f}, ForceMode::VelocityChange);
   Steps(1);
-  EXPECT_NEAR(body->angularVelocity().magnitude(), 7.0f, 1e-4f);
+  // The spin is held at the limit as soon as it is given, and the step's angular drag acts on that.
+  const float drag = 1.0f / (1.0f + body->angularDrag() * kStep);
+  EXPECT_NEAR(body->angularVelocity().magnitude(), 7.0f * drag, 1e-4f);
   body->SetMaxAngularVelocity(50.0f);
   body->AddTorque({0.0f, 1000.0f, 0.0f}, ForceMode::VelocityChange);
   Steps(1);
-  EXPECT_NEAR(body->angularVelocity().magnitude(), 50.0f, 1e-3f);
+  EXPECT_NEAR(body->angularVelocity().magnitude(), 50.0f * drag, 1e-3f);
 }
 
 TEST_F(RigidbodyTest, FrozenRotationAxesDoNotTurn) {

@@ -285,6 +285,39 @@ TEST_F(WheelColliderTest, SuspensionRayIgnoresTheWheelsOwnBodyAndIgnoredCollider
   EXPECT_TRUE(bike.front->isGrounded());
 }
 
+// A torque far beyond what the body may spin up to, given in one step out of five for a second
+// (the bike's back flip): on its wheels the body pitches over its tyres at the spin limit and is
+// neither flung off the ground nor sped away; in the air it turns at the limit.
+class SpinLimitTest : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SpinLimitTest, AHugeTorqueSpinsTheBodyNoFasterThanItsLimit) {
+  const bool grounded = GetParam();
+  if (grounded) Ground();
+  TwoWheeler bike = TwoWheeler::Build({0.0f, grounded ? 0.6f : 50.0f, 0.0f}, 90.0f, RigidbodyConstraints::None);
+  bike.body->SetInertiaTensor({35, 30, 60});
+  if (!grounded) bike.body->SetUseGravity(false);
+  Steps(50);
+  float topSpin = 0, topSpeed = 0, topHeight = 0, turned = 0;
+  for (int step = 0; step < 50; ++step) {
+    if (step % 5 == 0) bike.body->AddTorque(Vector3::right * -2500000.0f);
+    Steps(1);
+    topSpin = std::max(topSpin, bike.body->angularVelocity().magnitude());
+    topSpeed = std::max(topSpeed, bike.body->velocity().magnitude());
+    topHeight = std::max(topHeight, bike.root->transform()->position().y);
+    turned += bike.body->angularVelocity().magnitude() * kStep;
+  }
+  EXPECT_LE(topSpin, bike.body->maxAngularVelocity() + 1e-3f);
+  if (grounded) {
+    // Pitching over a tyre at 7 rad/s moves the body at a few metres per second at most.
+    EXPECT_LT(topSpeed, 8.0f);
+    EXPECT_LT(topHeight, 3.0f);
+  } else {
+    EXPECT_NEAR(turned, 7.0f, 0.1f) << "no drag: turns at the limit for the whole second";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GroundAndAir, SpinLimitTest, ::testing::Values(true, false));
+
 TEST_F(WheelColliderTest, WheelWithoutABodyDoesNothingButSaysSo) {
   Ground();
   GameObject* loose = GameObject::Create("LooseWheel");

@@ -150,9 +150,11 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
     const Vector3 bottom = f.origin + down * (wheel.centerDistance_ + radius);
     const Vector3 applyAt = bottom + f.up * wheel.forceAppPointDistance_;
     if (dynamic && load > 0.0f) {
-      body.applyForce(bt::ToBt(f.up * load), bt::ToBt(applyAt - centerOfMass));
+      // The ground pushes along its normal; the strut's sideways share is held by the frame. Pushed
+      // along a tilted strut instead, a bike standing still on the level crept off on its own.
+      body.applyForce(bt::ToBt(normal * load), bt::ToBt(applyAt - centerOfMass));
       if (ground) {
-        ground->applyForce(bt::ToBt(f.up * -load), bt::ToBt(point) - ground->getCenterOfMassPosition());
+        ground->applyForce(bt::ToBt(normal * -load), bt::ToBt(point) - ground->getCenterOfMassPosition());
         ground->activate(true);
       }
     }
@@ -208,6 +210,7 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
     state.centerOfMass = centerOfMass;
     state.linearFactor = bt::ToVec(body.getLinearFactor());
     state.angularFactor = bt::ToVec(body.getAngularFactor());
+    state.maxAngularSpeed = rb.maxAngularVelocity_;
     const btVector3 velocity =
         body.getLinearVelocity() + (body.getTotalForce() * body.getInvMass() + body.getGravity()) * dt * body.getLinearFactor();
     const btVector3 angular =

@@ -187,9 +187,11 @@ void PhysicsBackend::Step(float dt) {
         b.body->activate(true);
       }
       b.pendingVelocityChange = b.pendingAngularVelocityChange = Vector3::zero;
+      LimitSpin(*rb);
     }
   }
   UpdateWheels(dt);
+  SpinUpWithinLimit(dt);
   world_->stepSimulation(dt, 0, dt);
   WriteBack();
   MoveRidingTriggers();
@@ -235,6 +237,33 @@ void PhysicsBackend::FilterContacts() {
       point.m_combinedRestitution = std::clamp(
           PhysicMaterial::Combine(a.bounciness, a.bounceCombine, b.bounciness, b.bounceCombine), 0.0f, 1.0f);
     }
+  }
+}
+
+void PhysicsBackend::LimitSpin(Rigidbody& rb) {
+  btRigidBody& body = *rb.backend_->body;
+  const btVector3 angular = body.getAngularVelocity();
+  const float speed = angular.length();
+  if (speed > rb.maxAngularVelocity_ && speed > 0.0f) body.setAngularVelocity(angular * (rb.maxAngularVelocity_ / speed));
+}
+
+void PhysicsBackend::SpinUpWithinLimit(float dt) {
+  // Bullet's solver would add the step's torques to the spin itself and let the contacts work
+  // against the result before the limit applies, so a huge torque on a body touching the ground
+  // pushed it off with a spin that never happens. Turning the torques into spin here, within the
+  // limit, leaves the solver a body that already spins as it will.
+  for (Rigidbody* rb : bodies_) {
+    if (!rb || !rb->backend_) continue;
+    btRigidBody& body = *rb->backend_->body;
+    if (!body.isActive() || body.isStaticOrKinematicObject()) continue;
+    const btVector3 torque = body.getTotalTorque();
+    if (torque.isZero()) continue;
+    const btVector3 force = body.getTotalForce();
+    body.setAngularVelocity(body.getAngularVelocity() +
+                            (body.getInvInertiaTensorWorld() * torque) * dt * body.getAngularFactor());
+    body.clearForces();
+    body.applyCentralForce(force);
+    LimitSpin(*rb);
   }
 }
 

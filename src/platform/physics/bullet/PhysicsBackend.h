@@ -140,6 +140,8 @@ class PhysicsBackend {
   void RemoveShapeFromBody(Collider& collider);
 
   // wheels (BackendWheels.cpp)
+  void LimitSpin(Rigidbody& body);  // angular speed down to maxAngularVelocity
+  void SpinUpWithinLimit(float dt);
   void UpdateWheels(float dt);
   void UpdateWheelsOf(Rigidbody::Backend& body, float dt);
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/FileIO.h"
+#include "platform/storage/PersistentData.h"
 
 namespace mtb {
 namespace {
@@ -122,5 +123,7 @@ bool NotificationFile::SetRegisteredTypes(int32_t types) {
   contents.registeredTypes = types;
   return Write(contents);
 }
+
+std::filesystem::path NotificationFile::DefaultPath() { return PersistentData::Directory() / "notifications.json"; }
 
 }  // namespace mtb

@@ -25,6 +25,8 @@ class NotificationFile {
   };
 
   explicit NotificationFile(std::filesystem::path file) : file_(std::move(file)) {}
+  // "notifications.json" in the persistent data directory: the file every backend keeps.
+  static std::filesystem::path DefaultPath();
 
   std::vector<Entry> Scheduled() const;
   int32_t RegisteredTypes() const;

@@ -1,5 +1,7 @@
 #include "platform/sdk/headless/HeadlessNativeServices.h"
 
+#include "platform/sdk/desktop/NotificationFile.h"
+
 namespace mtb {
 
 void HeadlessNativeServices::OpenURL(const std::string& url) {
@@ -50,23 +52,38 @@ bool HeadlessNativeServices::AnswerDialogue(const std::string& caption, std::str
 
 void HeadlessNativeServices::CancelAllLocalNotifications() {
   calls_.push_back("CancelAllLocalNotifications");
-  pending_.clear();
-  pendingIds_.clear();
+  NotificationFile(NotificationFile::DefaultPath()).RemoveAll();
 }
 
 void HeadlessNativeServices::ClearNotifications() { calls_.push_back("ClearNotifications"); }
 
 void HeadlessNativeServices::RegisterForNotifications(NotificationType types) {
-  registeredTypes_ = static_cast<int>(types);
-  calls_.push_back("RegisterForNotifications " + std::to_string(registeredTypes_));
+  calls_.push_back("RegisterForNotifications " + std::to_string(static_cast<int>(types)));
+  NotificationFile(NotificationFile::DefaultPath()).SetRegisteredTypes(static_cast<int32_t>(types));
 }
 
 std::string HeadlessNativeServices::ScheduleLocalNotification(const LocalNotification& notification) {
-  const std::string id = "local-" + std::to_string(nextNotification_++);
+  const std::string id = NotificationFile(NotificationFile::DefaultPath()).Add(notification);
   calls_.push_back("ScheduleLocalNotification " + id);
-  pending_.push_back(notification);
-  pendingIds_.push_back(id);
   return id;
+}
+
+int HeadlessNativeServices::registeredTypes() const {
+  return NotificationFile(NotificationFile::DefaultPath()).RegisteredTypes();
+}
+
+std::vector<LocalNotification> HeadlessNativeServices::pendingNotifications() const {
+  std::vector<LocalNotification> pending;
+  for (const NotificationFile::Entry& entry : NotificationFile(NotificationFile::DefaultPath()).Scheduled())
+    pending.push_back(entry.notification);
+  return pending;
+}
+
+std::vector<std::string> HeadlessNativeServices::pendingNotificationIds() const {
+  std::vector<std::string> ids;
+  for (const NotificationFile::Entry& entry : NotificationFile(NotificationFile::DefaultPath()).Scheduled())
+    ids.push_back(entry.id);
+  return ids;
 }
 
 }  // namespace mtb

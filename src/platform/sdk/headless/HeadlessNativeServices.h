@@ -8,7 +8,8 @@ namespace mtb {
 
 // Native services without an operating system: every request is recorded, nothing is shown.
 // Dialogues stay open until a test or script answers them by caption (AnswerDialogue); a share
-// sheet offers the buttons "Share" and "Cancel".
+// sheet is answered "Shared" or "Closed". Pending notifications are kept in the data directory's
+// notification file, as on the desktop, so a later run (and `mtb notifications`) sees them.
 class HeadlessNativeServices final : public NativeServicesBackend {
  public:
   void OpenURL(const std::string& url) override;
@@ -32,13 +33,13 @@ class HeadlessNativeServices final : public NativeServicesBackend {
   const std::vector<NativeDialogue>& shownDialogues() const { return shown_; }
   const std::vector<ShareRequest>& shares() const { return shares_; }
   int reviewRequests() const { return reviewRequests_; }
-  int registeredTypes() const { return registeredTypes_; }  // bits of the last registration, 0 before
-  // Scheduled since the last CancelAllLocalNotifications, oldest first.
-  const std::vector<LocalNotification>& pendingNotifications() const { return pending_; }
-  const std::vector<std::string>& pendingNotificationIds() const { return pendingIds_; }
+  int registeredTypes() const;  // bits of the last registration, 0 before
+  // Scheduled since the last CancelAllLocalNotifications, oldest first (fire dates in whole seconds).
+  std::vector<LocalNotification> pendingNotifications() const;
+  std::vector<std::string> pendingNotificationIds() const;
 
-  static constexpr const char* kShareCaption = "Share";
-  static constexpr const char* kCancelCaption = "Cancel";
+  static constexpr const char* kShareCaption = "Shared";
+  static constexpr const char* kCancelCaption = "Closed";
 
  private:
   std::vector<std::string> calls_;
@@ -47,10 +48,6 @@ class HeadlessNativeServices final : public NativeServicesBackend {
   std::vector<ShareRequest> shares_;
   OpenDialogueList open_;
   int reviewRequests_ = 0;
-  int registeredTypes_ = 0;
-  int nextNotification_ = 1;
-  std::vector<LocalNotification> pending_;
-  std::vector<std::string> pendingIds_;
 };
 
 }  // namespace mtb

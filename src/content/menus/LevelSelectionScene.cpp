@@ -1,0 +1,58 @@
+#include <string>
+
+#include "content/kit/KitWidgets.h"
+#include "content/menus/MenuArt.h"
+#include "content/menus/MenuScenes.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "screens/Kivo_LevelSelection.h"
+
+namespace mtb::menu_scenes {
+
+void BuildLevelSelection() {
+  menu_art::MenuCamera();
+  menu_art::SoundController();
+
+  GameObject* canvas = widgets::ScreenCanvas("Canvas");
+  Transform* ui = canvas->transform();
+  widgets::Backdrop(widgets::FullPanel(ui, "Background"), Color(0.1f, 0.15f, 0.2f, 1))->raycastTarget = false;
+  widgets::Label(ui, "Title", "Choose a level", {0, 300}, {800, 70}, 44);
+
+  auto* selection = GameObject::Create("LevelSelection")->AddComponent<Kivo_LevelSelection>();
+  selection->PreviousScene = Scenes::MainMenu;
+  selection->NextScene = Scenes::PlayerSelection;
+  selection->EnableLoadingScreen = true;
+  selection->HighlightOffset = 8;
+  selection->EnableDynamicLabels = true;
+  selection->EnableLevelInfo = true;
+  selection->LevelInfo = {
+      "Meadow: a gentle roll through the grass. Learn the bike and beat two riders to the line.",
+      "Ridge: a long climb and a fast drop along the crest. Mind the checkpoints.",
+      "Canyon: tight turns between the rocks against the valley's best.",
+      "Coming soon.", "Coming soon.", "Coming soon.", "Coming soon.", "Coming soon.", "Coming soon.", "Coming soon.",
+  };
+
+  RectTransform* levels = widgets::Panel(ui, "LevelsPanel", {0, 90}, {1000, 260});
+  for (int i = 0; i < kLevelButtons; ++i) {
+    const float x = -400.0f + 200.0f * static_cast<float>(i % 5);
+    const float y = i < 5 ? 60.0f : -70.0f;
+    widgets::TextButton(levels->transform(), "Level", "", {x, y}, {140, 100});
+  }
+  selection->LevelsPanel = levels->gameObject();
+  RectTransform* highlight = widgets::Panel(ui, "HighlightState", {0, 0}, {140, 100});
+  widgets::Backdrop(highlight, Color(1, 0.85f, 0.2f, 0.35f))->raycastTarget = false;
+  selection->HighlightState = highlight->gameObject();
+
+  RectTransform* info = widgets::Panel(ui, "InfoPanel", {0, -130}, {900, 110});
+  widgets::Backdrop(info, Color(0, 0, 0, 0.5f))->raycastTarget = false;
+  selection->InfoPanel = info->gameObject();
+  selection->InfoText = widgets::Label(info->transform(), "InfoText", "", {0, 0}, {880, 100}, 24);
+
+  menu_art::ActionButton(ui, "BackButton", "Back", {-420, -300}, selection, &Kivo_LevelSelection::BackButton);
+  menu_art::ActionButton(ui, "NextButton", "Next", {420, -300}, selection, &Kivo_LevelSelection::NextButton);
+}
+
+}  // namespace mtb::menu_scenes
