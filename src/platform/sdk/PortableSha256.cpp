@@ -102,9 +102,34 @@ PortableSha256::Digest PortableSha256::Hash(std::string_view bytes) {
   return hasher.Finish();
 }
 
-std::string PortableSha256::Hex(std::string_view bytes) {
+PortableSha256::Digest PortableSha256::Hmac(std::string_view key, std::string_view message) {
+  constexpr size_t kBlockBytes = 64;
+  std::array<uint8_t, kBlockBytes> block{};
+  if (key.size() > kBlockBytes) {
+    const Digest hashed = Hash(key);
+    std::memcpy(block.data(), hashed.data(), hashed.size());
+  } else {
+    std::memcpy(block.data(), key.data(), key.size());
+  }
+  std::array<uint8_t, kBlockBytes> inner, outer;
+  for (size_t i = 0; i < kBlockBytes; ++i) {
+    inner[i] = block[i] ^ 0x36;
+    outer[i] = block[i] ^ 0x5c;
+  }
+  PortableSha256 first;
+  first.Update(std::string_view(reinterpret_cast<const char*>(inner.data()), inner.size()));
+  first.Update(message);
+  const Digest innerDigest = first.Finish();
+  PortableSha256 second;
+  second.Update(std::string_view(reinterpret_cast<const char*>(outer.data()), outer.size()));
+  second.Update(std::string_view(reinterpret_cast<const char*>(innerDigest.data()), innerDigest.size()));
+  return second.Finish();
+}
+
+std::string PortableSha256::Hex(std::string_view bytes) { return ToHex(Hash(bytes)); }
+
+std::string PortableSha256::ToHex(const Digest& digest) {
   static constexpr char kHex[] = "0123456789abcdef";
-  const Digest digest = Hash(bytes);
   std::string hex;
   hex.reserve(digest.size() * 2);
   for (uint8_t byte : digest) {

@@ -18,6 +18,8 @@ class PortableSha256 {
 
   static Digest Hash(std::string_view bytes);
   static std::string Hex(std::string_view bytes);
+  static Digest Hmac(std::string_view key, std::string_view message);  // HMAC-SHA256 (RFC 2104)
+  static std::string ToHex(const Digest& digest);
 
  private:
   void Compress(const uint8_t* block);

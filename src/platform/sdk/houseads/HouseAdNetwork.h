@@ -78,7 +78,6 @@ class HouseAdNetwork final : public Behaviour {
   bool rewardedLoading_ = false;
   bool rewardPaid_ = false;
   double rewardedShownAt_ = -1;
-  uint64_t rewardedShow_ = 0;  // which show a pending payout belongs to
 };
 
 }  // namespace mtb
