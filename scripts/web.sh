@@ -169,6 +169,6 @@ web_build_game
 echo "web.sh: site in $MTB_WEB_DIR/site ($((SECONDS - started)) s)" >&2
 
 if [ "$serve" -eq 1 ]; then
-  echo "web.sh: serving http://$host:$port/ (Ctrl-C stops)" >&2
-  exec python3 -m http.server --bind "$host" --directory "$MTB_WEB_DIR/site" "$port"
+  echo "web.sh: Ctrl-C stops the server" >&2
+  exec python3 "$MTB_ROOT/web/serve.py" "$MTB_WEB_DIR/site" --host "$host" --port "$port"
 fi

@@ -6,8 +6,6 @@ and collect the page's console. Used by the web tests and the wasm benchmark.
 """
 
 import base64
-import functools
-import http.server
 import json
 import os
 import re
@@ -15,10 +13,14 @@ import shutil
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
+from serve import serve_site  # noqa: E402
 
 
 class BrowserError(Exception):
@@ -31,22 +33,6 @@ def find_chromium():
         if path:
             return path
     return None
-
-
-class _SiteHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"})
-
-    def log_message(self, *args):  # the tests' output stays readable
-        pass
-
-
-def serve_site(site, host="127.0.0.1", port=0):
-    """Starts a threaded static server of the site folder; returns it (server.server_address)."""
-    handler = functools.partial(_SiteHandler, directory=site)
-    server = http.server.ThreadingHTTPServer((host, port), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
 
 
 class _WebSocket:
