@@ -28,7 +28,6 @@ var mtbPage = (function () {
   var dataDir = '/data';
 
   function show(text, stream) {
-    if (!args) return;
     var line = document.createElement('span');
     if (stream === 'stderr') line.className = 'stderr';
     line.textContent = text + '\n';
@@ -99,7 +98,14 @@ var Module = {
     } else {
       mtbPage.status.hidden = true;
       mtbPage.canvas.hidden = false;
-      Module.callMain([]);
+      var code = Module.callMain([]);
+      // The game keeps running on the browser's frames (it sets mtbPlaying); a build or a start
+      // that ended at once has something to say instead.
+      if (!Module.mtbPlaying) {
+        mtbPage.canvas.hidden = true;
+        document.getElementById('output').hidden = false;
+        mtbPage.show('exit ' + code);
+      }
     }
   },
 };

@@ -217,6 +217,13 @@ class Browser:
         self.console = []
         self.call("Page.navigate", session=True, url=self.base + "index.html" + query)
 
+    def add_init_script(self, source):
+        """Runs source in every page loaded from now on, before the page's own scripts; returns its id."""
+        return self.call("Page.addScriptToEvaluateOnNewDocument", session=True, source=source)["identifier"]
+
+    def remove_init_script(self, identifier):
+        self.call("Page.removeScriptToEvaluateOnNewDocument", session=True, identifier=identifier)
+
     def reload(self):
         self._forget_exit()
         self.console = []

@@ -100,6 +100,20 @@ class StorageTest(BrowserTest):
         self.assertGreater(json.loads("\n".join(stdout))["kit"]["savedCoins"], paid)
 
 
+class RefusedStorageTest(BrowserTest):
+    def test_a_refused_copy_to_the_browsers_storage_is_logged_and_the_game_goes_on(self):
+        refuse = self.browser.add_init_script(
+            "IDBObjectStore.prototype.put = function () { throw new DOMException('no room (test)', 'QuotaExceededError'); };")
+        try:
+            code, stdout, stderr = self.command("?cmd=race&level=1&json")
+        finally:
+            self.browser.remove_init_script(refuse)
+        self.assertEqual(code, 0)
+        self.assertGreater(json.loads("\n".join(stdout))["kit"]["savedCoins"], 0, "the run itself kept its coins")
+        self.assertTrue(any("could not keep the data directory in the browser's storage" in line for line in stderr),
+                        "\n".join(stderr))
+
+
 def main():
     global SITE, MTB
     parser = argparse.ArgumentParser()
