@@ -11,6 +11,10 @@ set(MTB_WEB_SITE_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page, mtb.
 set(MTB_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(MTB_BUILD_BENCHMARKS OFF CACHE BOOL "" FORCE)
 
+# emscripten's linker runs its JavaScript tools with the machine's node, which (when it is not
+# Debian's) does not look in Debian's module folder: the link always gets it, whoever runs the build.
+set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+
 # The game reports bad content and answers by catching the JSON reader's exceptions: emscripten
 # leaves exceptions out unless asked.
 add_compile_options(-fexceptions)

@@ -73,7 +73,66 @@ var mtbPage = (function () {
     });
   }
 
-  return { args: args, show: show, runCommand: runCommand, mountData: mountData, canvas: canvas, status: status,
+  // Browsers start sound only from a user's gesture: the first touch, click or key resumes the
+  // audio context SDL opened (suspended until then).
+  function unlockAudioOnFirstGesture() {
+    var unlock = function () {
+      var sdl = Module.SDL2;
+      if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+      if (sdl && sdl.audioContext && sdl.audioContext.state !== 'suspended') {
+        ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (name) {
+          window.removeEventListener(name, unlock, true);
+        });
+      }
+    };
+    ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (name) {
+      window.addEventListener(name, unlock, true);
+    });
+  }
+
+  // A hidden tab pauses the game as a phone's background does; showing it again resumes it.
+  function followVisibility() {
+    document.addEventListener('visibilitychange', function () {
+      if (Module._MtbPageVisibility) Module._MtbPageVisibility(document.hidden ? 0 : 1);
+    });
+  }
+
+  // The game's window follows the page's size (the game sizes the canvas's drawing buffer in
+  // device pixels from it, so a phone's screen is drawn at its own resolution).
+  function followSize() {
+    var resize = function () {
+      if (Module._MtbPageResized) Module._MtbPageResized(window.innerWidth, window.innerHeight);
+    };
+    window.addEventListener('resize', resize);
+    if (window.matchMedia) {
+      // A change of device pixel ratio (zoom, moving to another screen) fires no resize.
+      var watchRatio = function () {
+        window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
+          .addEventListener('change', function () { resize(); watchRatio(); }, { once: true });
+      };
+      watchRatio();
+    }
+    Module.mtbFollowSize = resize;  // the game calls it once its window exists
+  }
+
+  function startGame() {
+    status.hidden = true;
+    canvas.hidden = false;
+    unlockAudioOnFirstGesture();
+    followVisibility();
+    followSize();
+    canvas.focus();
+    var code = Module.callMain([]);
+    // The game keeps running on the browser's frames (it sets mtbPlaying); a build or a start
+    // that ended at once has something to say instead.
+    if (!Module.mtbPlaying) {
+      canvas.hidden = true;
+      output.hidden = false;
+      show('exit ' + code);
+    }
+  }
+
+  return { args: args, startGame: startGame, show: show, runCommand: runCommand, mountData: mountData, canvas: canvas, status: status,
            storageIdle: storageIdle };
 })();
 
@@ -96,16 +155,7 @@ var Module = {
       // Let the page show the output area before the command takes the main thread.
       setTimeout(mtbPage.runCommand, 0);
     } else {
-      mtbPage.status.hidden = true;
-      mtbPage.canvas.hidden = false;
-      var code = Module.callMain([]);
-      // The game keeps running on the browser's frames (it sets mtbPlaying); a build or a start
-      // that ended at once has something to say instead.
-      if (!Module.mtbPlaying) {
-        mtbPage.canvas.hidden = true;
-        document.getElementById('output').hidden = false;
-        mtbPage.show('exit ' + code);
-      }
+      mtbPage.startGame();
     }
   },
 };
