@@ -60,23 +60,33 @@ web_add_deb_src() {
   fi
 }
 
+web_prefix_built() {
+  [ "$(cat "$MTB_WEB_PREFIX/.version" 2>/dev/null)" = "$MTB_WEB_PREFIX_VERSION" ]
+}
+
 web_install() {
-  local missing
+  local missing need_source=0
   missing="$(web_missing_packages | tr '\n' ' ')"
-  if [ -z "${missing// /}" ] && web_has_deb_src; then return 0; fi
+  missing="${missing% }"
+  web_prefix_built || need_source=1
+  if [ -z "$missing" ] && { [ "$need_source" -eq 0 ] || web_has_deb_src; }; then return 0; fi
   if [ "$(id -u)" -ne 0 ]; then
-    if [ -n "${missing// /}" ] && ! command -v emcc >/dev/null; then
+    if ! command -v emcc >/dev/null; then
       echo "web.sh: emscripten is not installed and cannot be installed without root (missing: $missing)" >&2
       exit 77
     fi
-    echo "web.sh: missing ${missing:-a deb-src entry}; run this as root first:" >&2
-    echo "  apt-get update && apt-get install -y ${MTB_WEB_PACKAGES[*]}" >&2
-    exit 1
+    if [ "$need_source" -eq 1 ] && ! web_has_deb_src; then
+      echo "web.sh: SDL2 and Bullet are built from Debian's sources, and apt has no deb-src entry; as root, add" >&2
+      echo "  one (this script does it when run as root), then run apt-get update" >&2
+      exit 1
+    fi
+    [ -z "$missing" ] || echo "web.sh: missing $missing (as root: apt-get install -y $missing); going on without" >&2
+    return 0
   fi
-  web_has_deb_src || web_add_deb_src
+  [ "$need_source" -eq 0 ] || web_has_deb_src || web_add_deb_src
   echo "web.sh: installing ${missing:-nothing} (and refreshing the source lists)" >&2
   apt-get update >&2
-  if [ -n "${missing// /}" ]; then
+  if [ -n "$missing" ]; then
     # shellcheck disable=SC2086
     if ! DEBIAN_FRONTEND=noninteractive apt-get install -y $missing >&2; then
       command -v emcc >/dev/null || { echo "web.sh: emscripten could not be installed" >&2; exit 77; }
@@ -135,14 +145,12 @@ web_copy_headers() {
 }
 
 web_build_prefix() {
-  local stamp="$MTB_WEB_PREFIX/.version"
-  if [ "$(cat "$stamp" 2>/dev/null)" != "$MTB_WEB_PREFIX_VERSION" ]; then
-    rm -rf "$MTB_WEB_PREFIX" "$MTB_WEB_DIR/sdl2" "$MTB_WEB_DIR/bullet"
-  fi
+  web_prefix_built && return 0
+  rm -rf "$MTB_WEB_PREFIX" "$MTB_WEB_DIR/sdl2" "$MTB_WEB_DIR/bullet"
   web_build_sdl2
   web_build_bullet
   web_copy_headers
-  echo "$MTB_WEB_PREFIX_VERSION" >"$stamp"
+  echo "$MTB_WEB_PREFIX_VERSION" >"$MTB_WEB_PREFIX/.version"
 }
 
 web_build_game() {

@@ -49,6 +49,7 @@ class HeadlessCommandsTest(BrowserTest):
     def test_race_json_is_identical_to_the_native_run(self):
         for query, args in [
             ("?cmd=race&level=race-long&seed=3&json", ["race", "--level", "race-long", "--seed", "3", "--json"]),
+            ("?cmd=race&level=1&json", ["race", "--level", "1", "--json"]),
             ("?cmd=ride&course=hills&seconds=40&at=0:Vertical=0.9&at=5:Horizontal=0.4&sample=0.1&json",
              ["ride", "--course", "hills", "--seconds", "40", "--at", "0:Vertical=0.9", "--at", "5:Horizontal=0.4",
               "--sample", "0.1", "--json"]),
