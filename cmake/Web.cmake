@@ -46,6 +46,12 @@ foreach(absent OpenSSL::Crypto CURL::libcurl PkgConfig::HTTPLIB PkgConfig::EPOXY
   mtb_web_interface(${absent})
 endforeach()
 
+set(MTB_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+if(NOT EXISTS "${MTB_WEB_FONT}")
+  message(FATAL_ERROR "${MTB_WEB_FONT} is missing (install fonts-dejavu-core)")
+endif()
+file(GLOB_RECURSE MTB_WEB_ASSET_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+
 # Turns the mtb executable into the site: the page, mtb.js, mtb.wasm and mtb.data (the assets,
 # mounted at /assets).
 function(mtb_web_site target)
@@ -55,10 +61,17 @@ function(mtb_web_site target)
     -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sFULL_ES3=1
     -sMODULARIZE=0 -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=['callMain','ccall','FS','IDBFS','ENV','addRunDependency','removeRunDependency']"
+    # What the page calls (src/app/web/BrowserPage.cpp; nothing in the game refers to it).
+    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_MtbStorageFlushFailed','_MtbPageVisibility','_MtbPageResized','_MtbActiveScene','_MtbControlCentre']"
     -lidbfs.js
-    "--preload-file" "${CMAKE_SOURCE_DIR}/assets@/assets"
-    "--js-library" "${CMAKE_SOURCE_DIR}/web/library_mtb.js")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/library_mtb.js")
+    # SHELL: keeps each option with its value (CMake drops repeated options otherwise).
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    # The UI font, where the game looks for it on Debian (fonts-dejavu-core).
+    "SHELL:--preload-file ${MTB_WEB_FONT}@${MTB_WEB_FONT}"
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library_mtb.js")
+  # A changed asset, page library or font repacks the site.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/library_mtb.js"
+               ${MTB_WEB_ASSET_FILES} "${MTB_WEB_FONT}")
   # The page is ours (emscripten's HTML minifier is broken in Debian's build): copied beside it.
   foreach(page index.html mtb-page.js)
     add_custom_command(TARGET ${target} POST_BUILD

@@ -3,7 +3,8 @@ mergeInto(LibraryManager.library, {
   // Copies the in-memory file system (the data directory on IDBFS) to the browser's storage.
   // IDBFS must not run two copies at once: a change while one runs asks for one more after it.
   // Module.mtbStorageIdle() resolves once every change so far is stored.
-  mtb_storage_flush__deps: ['$FS'],
+  // $dynCall rides along: SDL's browser audio calls it, and emscripten only includes it on demand.
+  mtb_storage_flush__deps: ['$FS', '$dynCall'],
   mtb_storage_flush: function () {
     var sync = Module.mtbStorageSync || (Module.mtbStorageSync = { running: false, again: false, waiting: [] });
     if (sync.running) {

@@ -20,12 +20,35 @@ function mtbCommandLine(search) {
   return words;
 }
 
+// SDL's browser audio (Debian's SDL 2.26) calls this helper of newer emscriptens, which Debian's
+// 3.1.6 lacks: the context resumes on the first touch, click or key, as browsers require.
+function autoResumeAudioContext(context) {
+  var events = ['touchstart', 'touchend', 'mousedown', 'keydown'];
+  var resume = function () {
+    if (context.state === 'suspended') context.resume();
+    if (context.state !== 'suspended') events.forEach(function (name) { window.removeEventListener(name, resume, true); });
+  };
+  events.forEach(function (name) { window.addEventListener(name, resume, true); });
+}
+
+// Without cmd the page plays the game; its parameters are mtb play's options
+// ("?level=1&touch" plays level 1 with the on-screen driving buttons).
+function mtbPlayCommandLine(search) {
+  var words = [];
+  new URLSearchParams(search).forEach(function (value, name) {
+    words.push('--' + name);
+    if (value !== '') words.push(value);
+  });
+  return words.length ? ['play'].concat(words) : [];
+}
+
 var mtbPage = (function () {
   var args = mtbCommandLine(window.location.search);
   var output = document.getElementById('output');
   var status = document.getElementById('status');
   var canvas = document.getElementById('canvas');
   var dataDir = '/data';
+  var ready = false;  // the runtime is up
 
   function show(text, stream) {
     var line = document.createElement('span');
@@ -73,23 +96,6 @@ var mtbPage = (function () {
     });
   }
 
-  // Browsers start sound only from a user's gesture: the first touch, click or key resumes the
-  // audio context SDL opened (suspended until then).
-  function unlockAudioOnFirstGesture() {
-    var unlock = function () {
-      var sdl = Module.SDL2;
-      if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
-      if (sdl && sdl.audioContext && sdl.audioContext.state !== 'suspended') {
-        ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (name) {
-          window.removeEventListener(name, unlock, true);
-        });
-      }
-    };
-    ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (name) {
-      window.addEventListener(name, unlock, true);
-    });
-  }
-
   // A hidden tab pauses the game as a phone's background does; showing it again resumes it.
   function followVisibility() {
     document.addEventListener('visibilitychange', function () {
@@ -116,13 +122,13 @@ var mtbPage = (function () {
   }
 
   function startGame() {
+    ready = true;
     status.hidden = true;
     canvas.hidden = false;
-    unlockAudioOnFirstGesture();
     followVisibility();
     followSize();
     canvas.focus();
-    var code = Module.callMain([]);
+    var code = Module.callMain(mtbPlayCommandLine(window.location.search));
     // The game keeps running on the browser's frames (it sets mtbPlaying); a build or a start
     // that ended at once has something to say instead.
     if (!Module.mtbPlaying) {
@@ -132,7 +138,19 @@ var mtbPage = (function () {
     }
   }
 
-  return { args: args, startGame: startGame, show: show, runCommand: runCommand, mountData: mountData, canvas: canvas, status: status,
+  // For tests and bug reports from the console: the active scene, and where a control is in CSS
+  // pixels ({x, y}, or null when it is not there).
+  function scene() {
+    return ready ? Module.ccall('MtbActiveScene', 'string', [], []) : '';
+  }
+  function controlCentre(path) {
+    var where = ready ? Module.ccall('MtbControlCentre', 'string', ['string'], [path]) : '';
+    if (!where) return null;
+    var xy = where.split(' ').map(Number);
+    return { x: xy[0], y: xy[1] };
+  }
+
+  return { args: args, startGame: startGame, scene: scene, controlCentre: controlCentre, show: show, runCommand: runCommand, mountData: mountData, canvas: canvas, status: status,
            storageIdle: storageIdle };
 })();
 
