@@ -8,10 +8,13 @@ because emscripten could not be installed.
 import argparse
 import json
 import os
+import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -113,6 +116,100 @@ class RefusedStorageTest(BrowserTest):
         self.assertGreater(json.loads("\n".join(stdout))["kit"]["savedCoins"], 0, "the run itself kept its coins")
         self.assertTrue(any("could not keep the data directory in the browser's storage" in line for line in stderr),
                         "\n".join(stderr))
+
+
+def decode_png(data):
+    """(width, height, rows of RGB tuples) of an 8-bit RGB or RGBA PNG, as Chromium writes them."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    at, idat, width, height, kind = 8, b"", 0, 0, 0
+    while at < len(data):
+        length, name = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if name == b"IHDR":
+            width, height, depth, kind = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and kind in (2, 6), "only 8-bit RGB(A)"
+        elif name == b"IDAT":
+            idat += body
+        at += 12 + length
+    channels = 4 if kind == 6 else 3
+    raw, stride, rows, previous = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
+    for y in range(height):
+        kind_of_filter = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up, up_left = previous[i], previous[i - channels] if i >= channels else 0
+            if kind_of_filter == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind_of_filter == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind_of_filter == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind_of_filter == 4:
+                p = left + up - up_left
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 0xFF
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def mean_colour(rows, x0, y0, x1, y1):
+    pixels = [rows[y][x] for y in range(y0, y1) for x in range(x0, x1)]
+    return tuple(sum(p[c] for p in pixels) / len(pixels) / 255.0 for c in range(3))
+
+
+class GameInPageTest(BrowserTest):
+    """The game itself in the canvas, played by touch (WebGL 2 in software)."""
+
+    def scene(self):
+        return self.browser.evaluate("window.mtbPage ? mtbPage.scene() : ''")
+
+    def start_game(self, query=""):
+        self.browser.open(query)
+        # A build without the game's window prints mtb's usage and ends: nothing to play yet.
+        started = self.browser.wait_for("window.mtbPage && (mtbPage.scene() !== '' ||"
+                                        " document.getElementById('output').textContent.includes('exit '))", 60)
+        if not self.scene():
+            self.skipTest("this build has no game window (mtb play) to draw in the page")
+        return started
+
+    def wait_scene(self, name, seconds):
+        self.browser.wait_for("mtbPage.scene() === %s" % json.dumps(name), seconds)
+
+    def tap(self, x, y):
+        self.browser.touch("touchStart", [(x, y, 1)])
+        time.sleep(0.15)
+        self.browser.touch("touchEnd", [])
+
+    def test_the_splash_reaches_the_main_menu_and_a_touch_on_play_opens_level_selection(self):
+        self.start_game()
+        self.assertIn(self.scene(), ("SplashScreen", "MainMenu"))
+        self.wait_scene("MainMenu", 30)
+        time.sleep(1.5)  # the menu's fade-in
+        play = self.browser.evaluate("mtbPage.controlCentre('PlayLevelsMode')")
+        self.assertIsNotNone(play)
+        self.tap(play["x"] + 400, play["y"])  # beside the button: nothing happens
+        time.sleep(1)
+        self.assertEqual(self.scene(), "MainMenu")
+        self.tap(play["x"], play["y"])
+        self.wait_scene("LevelSelection", 15)
+
+    def test_a_screenshot_of_the_race_shows_sky_above_ground_below_and_the_hud(self):
+        self.start_game("?level=1")
+        self.wait_scene("GamePlay", 30)
+        time.sleep(4)
+        width, height, rows = decode_png(self.browser.screenshot())
+        sky = mean_colour(rows, int(0.75 * width), 0, int(0.9 * width), int(0.06 * height))
+        self.assertGreater(sky[2], sky[0] + 0.05, "sky %s" % (sky,))
+        ground = mean_colour(rows, int(0.25 * width), int(0.9 * height), int(0.75 * width), height)
+        self.assertGreater(ground[1], ground[2] + 0.03, "ground %s" % (ground,))
+        self.assertGreater(ground[1], ground[0], "ground %s" % (ground,))
+        # The HUD's position label ("1st", the bike's orange) above the rider in the middle.
+        orange = sum(1 for y in range(int(0.22 * height), int(0.36 * height))
+                     for x in range(int(0.44 * width), int(0.56 * width))
+                     if rows[y][x][0] > 60 and rows[y][x][0] > 1.6 * rows[y][x][1] and rows[y][x][0] > 2.5 * rows[y][x][2])
+        self.assertGreater(orange, 40)
 
 
 def main():
