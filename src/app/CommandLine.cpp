@@ -21,7 +21,8 @@ std::string Format(double value) {
 
 const std::vector<OptionSpec>& CommonSpecs() {
   static const std::vector<OptionSpec> specs = {
-      {"data-dir", "DIR"}, {"seed", "N"}, {"frames-per-second", "N"}, {"verbose", ""}, {"config", "KEY=VALUE", true}};
+      {"data-dir", "DIR"}, {"seed", "N"}, {"frames-per-second", "N"}, {"verbose", ""}, {"config", "KEY=VALUE", true},
+      {"server", "URL"}};
   return specs;
 }
 
@@ -75,6 +76,8 @@ CommandArgs CommandArgs::Parse(const std::vector<std::string>& words, const std:
   args.common.framesPerSecond = static_cast<float>(args.Number("frames-per-second", 60, 1, 1000));
   args.common.verbose = args.Has("verbose");
   args.common.config = args.Values("config");
+  // --server URL is short for --config productServer=URL.
+  if (auto server = args.Value("server")) args.common.config.push_back("productServer=" + *server);
   return args;
 }
 

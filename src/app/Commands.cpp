@@ -6,6 +6,7 @@
 
 #include "app/DemoCommand.h"
 #include "app/NotificationsCommand.h"
+#include "app/PromoCommand.h"
 #include "app/RaceCommand.h"
 #include "app/RideCommand.h"
 #include "app/SaveCommand.h"
@@ -21,6 +22,14 @@ const std::vector<CommandSpec>& AllCommands() {
       {"demo", "[--seconds S]",
        "run a small headless scene of moving, scheduling objects and report frames, fixed steps and wall time",
        {{"seconds", "S"}}, 0, 0, RunDemo},
+      {"promo", "sync --server URL [--project-id N] [--signature S] [--platform P] [--brand B] [--category C] "
+                "[--http-timeout S] [--show KIND]... [--json]",
+       "run one start of the monetization layer headless against a product server (project sync, consent, mediation "
+       "ids, cross-promotion catalogue and downloads into the data directory), then show each KIND; exit 0 when the "
+       "catalogue was fetched, 1 when the start stopped",
+       {{"project-id", "N"}, {"signature", "S"}, {"platform", "P"}, {"brand", "B"}, {"category", "C"},
+        {"http-timeout", "S"}, {"show", "KIND", true}, {"json", ""}},
+       1, 1, RunPromo},
       {"race", "--level NAME|N | --survival [--rider K] [--opponents N] [--countdown S] [--effort F] [--time-limit S] [--seed N] [--json]",
        "race the player's bike on the autopilot against computer riders headless; print every bike's result and the "
        "race's outcome; exit 1 when the time limit (default 600 game seconds) ends it before every bike finished. "
@@ -64,6 +73,7 @@ void PrintUsage(std::FILE* out) {
                "  --data-dir DIR           keep saves and settings in DIR (default $MTB_DATA_DIR or ~/.local/share/ridgeline-mtb)\n"
                "  --seed N                 seed of the random generator (default 1)\n"
                "  --frames-per-second N    headless frame rate (default 60)\n"
+               "  --server URL             the product server's base address (short for --config productServer=URL)\n"
                "  --verbose                the game's info lines on stderr too (warnings and errors always go there)\n"
                "  --config KEY=VALUE       override one configuration value (repeatable; keys of assets/config.json)\n"
                "  --help                   this text\n");

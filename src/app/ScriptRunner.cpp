@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/SceneQuery.h"
 #include "app/ScriptAds.h"
+#include "app/ScriptPromo.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -250,6 +251,11 @@ std::optional<std::string> ScriptRunner::ParseLine(std::string_view line, int li
     for (const Word& word : words) command.words.push_back(word.text);
     if (auto error = ScriptAds::Check(command.words)) return *error;
     command.op = Op::Ads;
+  } else if (ScriptPromo::Handles(name)) {
+    // The cross-promotion commands (ScriptPromo).
+    for (const Word& word : words) command.words.push_back(word.text);
+    if (auto error = ScriptPromo::Check(command.words)) return *error;
+    command.op = Op::Promo;
   } else {
     return "unknown command '" + name + "'";
   }
@@ -461,6 +467,11 @@ std::string ScriptRunner::RunCommand(const Command& c) {
     case Op::ExpectQuit:
       if (!Application::quitRequested()) return "expect-quit: the game has not asked to quit";
       return {};
+    case Op::Promo:
+      return ScriptPromo::Run(c.words, [this](float realSeconds) {
+        Engine::Current().Frame(realSeconds);
+        ++framesRun_;
+      });
     case Op::Ads:
       return ads_.Run(c.words, [this](float realSeconds) {
         Engine::Current().Frame(realSeconds);

@@ -33,6 +33,8 @@ namespace mtb::app {
 //   dump                       the scene tree as JSON on standard output
 //   ads, kit, tg, placement, pause, resume, wait-web, expect-log-count, expect
 //                              the advert, consent and analytics commands (ScriptAds.h)
+//   promo sync [OPTIONS], promo show KIND, expect-events TEXT N
+//                              the cross-promotion commands (ScriptPromo.h)
 //   expect-scene NAME          the active scene is NAME
 //   await-scene NAME [S]       run frames until NAME is the active scene, at most S seconds of
 //                              real time (30 without)
@@ -94,7 +96,7 @@ class ScriptRunner {
   enum class Op {
     Scene, Wait, Frames, Click, Key, Answer, ExpectDialogue, ExpectText, ExpectActive, ExpectInteractable, ExpectLog,
     Print, Dump, ExpectScene, AwaitScene, AwaitActive, WaitReal, TimeScale, Slide, Autopilot, Mark, ExpectCall,
-    ExpectNoCall, ExpectQuit, Ads
+    ExpectNoCall, ExpectQuit, Ads, Promo
   };
   struct Command {
     Op op;

@@ -3,6 +3,7 @@
 #include "content/ConsentDialogueTemplate.h"
 #include "content/FaderOverlay.h"
 #include "content/KitSoundController.h"
+#include "content/crosspromo/PellixAdsTemplates.h"
 #include "content/kit/GamePlayScene.h"
 #include "content/kit/PlayerSelectionScene.h"
 #include "content/kit/StoreTemplate.h"
@@ -19,6 +20,7 @@ void RegisterAllContent() {
     GamePlayScene::Register();
     menu_scenes::RegisterMenuScenes();
     ConsentDialogueTemplate::Register();
+    PellixAdsTemplates::Register();
     return true;
   }();
   (void)registered;

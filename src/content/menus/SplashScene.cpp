@@ -1,6 +1,7 @@
 #include "content/kit/KitWidgets.h"
 #include "content/menus/MenuArt.h"
 #include "content/menus/MenuScenes.h"
+#include "crosspromo/Kivo_Initializer.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
@@ -23,6 +24,9 @@ void BuildSplashScreen() {
   auto* splash = GameObject::Create("SplashScreen")->AddComponent<Kivo_SplashScreen>();
   splash->NextScene = Scenes::MainMenu;
   splash->WaitTime = 3;
+
+  // The project sync runs at every start of the game, from its first scene.
+  GameObject::Create("Kivo_Initializer")->AddComponent<Kivo_Initializer>();
 
   auto* reminder = GameObject::Create("NotificationManager")->AddComponent<Kivo_NotificationManager>();
   reminder->TimeValue = 24;

@@ -46,9 +46,9 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
     Log::Error("LoadImage: " + label + " is not a PNG or JPEG image (" + stbi_failure_reason() + ")");
     return false;
   }
-  if (w < 1 || h < 1 || w > kMaxSize || h > kMaxSize) {
+  if (w < 1 || h < 1 || w > kMaxImageSize || h > kMaxImageSize) {
     Log::Error("LoadImage: " + label + " is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, outside 1.." +
-               std::to_string(kMaxSize));
+               std::to_string(kMaxImageSize));
     return false;
   }
   stbi_uc* decoded = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);

@@ -35,6 +35,9 @@ class Texture2D final : public Texture {
   void Apply() { MarkContentChanged(); }
 
   static constexpr int kMaxSize = 16384;
+  // Decoded pictures come from files and servers: larger ones are refused before any pixel is
+  // decoded (4096 x 4096 RGBA is already 64 MiB).
+  static constexpr int kMaxImageSize = 4096;
 
  private:
   friend class AssetStore;

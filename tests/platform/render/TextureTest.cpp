@@ -70,6 +70,24 @@ TEST_F(TextureTest, AFailedDecodeReturnsFalseAndLeavesTheTextureAsItWas) {
   EXPECT_TRUE(Log::Contains("LoadImage"));
 }
 
+TEST_F(TextureTest, OnlyPngAndJpegUpTo4096PixelsASideAreDecoded) {
+  auto png = [](int w, int h) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3, 90);
+    std::vector<uint8_t> bytes;
+    stbi_write_png_to_func(Append, &bytes, w, h, 3, rgb.data(), w * 3);
+    return bytes;
+  };
+  Texture2D* texture = Texture2D::Create(2, 2, "server picture");
+  EXPECT_TRUE(texture->LoadImage(png(4096, 1)));
+  EXPECT_FALSE(texture->LoadImage(png(4097, 1)));
+  EXPECT_FALSE(texture->LoadImage(png(1, 4097)));
+  std::vector<uint8_t> bmp;
+  const uint8_t rgb[12] = {};
+  stbi_write_bmp_to_func(Append, &bmp, 2, 2, 3, rgb);
+  EXPECT_FALSE(texture->LoadImage(bmp));
+  EXPECT_EQ(texture->width(), 4096);  // the refusals left the last good picture
+}
+
 TEST_F(TextureTest, SpritesMustLieInsideTheirTexture) {
   Texture2D* texture = Texture2D::Create(64, 32, "atlas");
   Sprite* sprite = Sprite::Create(texture, Rect(32, 0, 32, 32), {0.5f, 0.0f});
