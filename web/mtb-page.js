@@ -121,8 +121,21 @@ var mtbPage = (function () {
     Module.mtbFollowSize = resize;  // the game calls it once its window exists
   }
 
+  // Says on the page why nothing can run, instead of "Loading…" for ever.
+  function stop(reason) {
+    canvas.hidden = true;
+    status.hidden = false;
+    status.textContent = reason;
+    console.error('mtb: ' + reason);
+  }
+
   function startGame() {
     ready = true;
+    // A separate canvas, so the game's own keeps the context attributes SDL asks for.
+    if (!document.createElement('canvas').getContext('webgl2')) {
+      stop('This browser cannot draw the game: it has no WebGL 2.');
+      return;
+    }
     status.hidden = true;
     canvas.hidden = false;
     followVisibility();
@@ -150,7 +163,11 @@ var mtbPage = (function () {
     return { x: xy[0], y: xy[1] };
   }
 
-  return { args: args, startGame: startGame, scene: scene, controlCentre: controlCentre, show: show, runCommand: runCommand, mountData: mountData, canvas: canvas, status: status,
+  if (typeof WebAssembly !== 'object') {
+    setTimeout(function () { stop('This browser cannot run the game: it has no WebAssembly.'); }, 0);
+  }
+
+  return { args: args, startGame: startGame, stop: stop, scene: scene, controlCentre: controlCentre, show: show, runCommand: runCommand, mountData: mountData, canvas: canvas, status: status,
            storageIdle: storageIdle };
 })();
 
@@ -164,6 +181,10 @@ var Module = {
   printErr: function (text) {
     console.error(text);
     mtbPage.show(text, 'stderr');
+  },
+  onAbort: function (what) {
+    mtbPage.stop('The game stopped: ' + what);
+    if (mtbPage.args) window.mtbExitCode = 70;  // a command that aborts still ends with a code
   },
   setStatus: function (text) {
     if (text) mtbPage.status.textContent = text;
