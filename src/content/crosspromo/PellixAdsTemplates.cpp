@@ -155,8 +155,9 @@ void PellixAdsTemplates::Register() {
   const std::pair<const char*, Builder> kinds[] = {
       {"IconAd", BuildIcon},           {"BannerAd", BuildBanner}, {"InterstitialAd", BuildInterstitial},
       {"InterstitialVideoAd", BuildInterstitialVideo}, {"NativeAd", BuildNative}, {"VideoAd", BuildVideo}};
-  for (const auto& [name, build] : kinds)
+  for (const auto& [name, builder] : kinds)
     for (Orientation o : {Orientation::Landscape, Orientation::Portrait}) {
+      const Builder build = builder;  // a lambda cannot capture a structured binding in clang 14
       const std::string templateName = name + Suffix(o);
       Resources::RegisterPrefab(kFolder + templateName, Prefab{templateName, [build, o] { return build(o); }});
     }
