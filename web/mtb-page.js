@@ -32,13 +32,17 @@ function autoResumeAudioContext(context) {
 }
 
 // Without cmd the page plays the game; its parameters are mtb play's options
-// ("?level=1&touch" plays level 1 with the on-screen driving buttons).
+// ("?level=1&touch" plays level 1 with the on-screen driving buttons). A touch screen (a phone's
+// browser) gets the driving buttons without asking.
 function mtbPlayCommandLine(search) {
+  var params = new URLSearchParams(search);
   var words = [];
-  new URLSearchParams(search).forEach(function (value, name) {
+  params.forEach(function (value, name) {
     words.push('--' + name);
     if (value !== '') words.push(value);
   });
+  var touchScreen = navigator.maxTouchPoints > 0 || 'ontouchstart' in window;
+  if (touchScreen && !params.has('touch')) words.push('--touch');
   return words.length ? ['play'].concat(words) : [];
 }
 
