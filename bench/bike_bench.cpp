@@ -1,6 +1,7 @@
 // The cost of the bike's own logic: a physics step of N bikes (bicycle_code and its two wheel
 // colliders, pedalling on the hills course) against the same number of bare two-wheel bodies with
-// the same mass, colliders and drive, measured side by side.
+// the same mass, colliders and drive, measured side by side; and the same bikes as a race runs
+// them, with their riders, pedals and animators.
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -52,9 +53,8 @@ World MakeWorld() {
   return w;
 }
 
-// The bike as the game builds it, without its rider and pedal assembly, so what is measured is the
-// simulation component and its wheels.
-void AddBikes(World& w, int n) {
+// The bike as the game builds it, with or without its rider and pedal assembly.
+void AddBikesOf(World& w, int n, bool riders) {
   std::string error;
   const BikeTuning tuning = *BikeTuning::Load("trail", error);
   BuildBatch batch;
@@ -64,14 +64,20 @@ void AddBikes(World& w, int n) {
     BuiltBike b = BuildBike(tuning, BikeRole::Player, "rigid_bike " + std::to_string(i));
     b.root->SetTag("Untagged");
     b.root->transform()->SetPosition(Slot(w.level, i));
-    Object::DestroyImmediate(b.rider->gameObject());
-    Object::DestroyImmediate(b.pedals);
-    b.bike->rider = nullptr;
+    if (!riders) {
+      Object::DestroyImmediate(b.rider->gameObject());
+      Object::DestroyImmediate(b.pedals);
+      b.bike->rider = nullptr;
+    }
     b.bike->gameManager = race;
     b.bike->isAIBike = true;  // initialised at start, no steering input
     b.hub->Vertical = 0.8992806f;
   }
 }
+// The simulation component and its wheels alone.
+void AddBikes(World& w, int n) { AddBikesOf(w, n, false); }
+// Everything a race's bike runs: rider, pedals and animator too.
+void AddBikesWithRiders(World& w, int n) { AddBikesOf(w, n, true); }
 
 // The same body with no game logic: mass, body box and two wheels, driven by a fixed torque.
 void AddBareBodies(World& w, int n) {
@@ -135,8 +141,10 @@ void BM_Step(benchmark::State& state) {
 }
 
 void BM_BikeStep(benchmark::State& state) { BM_Step<AddBikes>(state); }
+void BM_BikeWithRiderStep(benchmark::State& state) { BM_Step<AddBikesWithRiders>(state); }
 void BM_BareBodyStep(benchmark::State& state) { BM_Step<AddBareBodies>(state); }
 BENCHMARK(BM_BikeStep)->Arg(1)->Arg(12)->Arg(48);
+BENCHMARK(BM_BikeWithRiderStep)->Arg(1)->Arg(12)->Arg(48);
 BENCHMARK(BM_BareBodyStep)->Arg(1)->Arg(12)->Arg(48);
 
 // The machine is shared and its load comes and goes, so the printed ratios come from paired
@@ -152,12 +160,13 @@ double SecondsPerStep(int bikes, int steps) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / steps;
 }
 
+template <void (*Add)(World&, int)>
 double PairedRatio(int bikes) {
   constexpr int kRounds = 9;
   const int steps = bikes == 1 ? 2000 : bikes == 12 ? 300 : 100;  // well short of a lap
   std::vector<double> ratios;
   for (int round = 0; round < kRounds; ++round)
-    ratios.push_back(SecondsPerStep<AddBikes>(bikes, steps) / SecondsPerStep<AddBareBodies>(bikes, steps));
+    ratios.push_back(SecondsPerStep<Add>(bikes, steps) / SecondsPerStep<AddBareBodies>(bikes, steps));
   std::sort(ratios.begin(), ratios.end());
   return ratios[ratios.size() / 2];
 }
@@ -168,7 +177,11 @@ double PairedRatio(int bikes) {
 int main(int argc, char** argv) {
   return mtb::bench::RunAndPrintRatios(argc, argv, [](const mtb::bench::RatioReporter&) {
     std::vector<mtb::bench::RatioLine> lines;
-    for (int n : {1, 12, 48}) lines.push_back({"bike_step_vs_bare_body_" + std::to_string(n), mtb::PairedRatio(n)});
+    for (int n : {1, 12, 48})
+      lines.push_back({"bike_step_vs_bare_body_" + std::to_string(n), mtb::PairedRatio<mtb::AddBikes>(n)});
+    for (int n : {1, 12, 48})
+      lines.push_back(
+          {"bike_with_rider_vs_bare_body_" + std::to_string(n), mtb::PairedRatio<mtb::AddBikesWithRiders>(n)});
     return lines;
   });
 }

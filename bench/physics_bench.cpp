@@ -174,6 +174,9 @@ struct VehicleScene {
   std::unique_ptr<btCollisionShape> groundShape;
   std::unique_ptr<btRigidBody> groundObject;  // the vehicle's rays only see rigid bodies
   btBoxShape frameShape{btVector3(0.15f, 0.2f, 0.6f)};
+  // Our bodies hold their colliders in a compound shape; the yardstick's body does too, with the
+  // frame box at the same lift above the wheel mounts.
+  btCompoundShape bodyShape;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::unique_ptr<btVehicleRaycaster> raycaster;
   std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
@@ -223,13 +226,16 @@ std::unique_ptr<VehicleScene> BuildVehicles(Ground ground, int n) {
   tuning.m_maxSuspensionTravelCm = kTravel * 100.0f;
   tuning.m_frictionSlip = 1.0f;
   const HeightField field = MakeField();
+  btTransform frameAt = btTransform::getIdentity();
+  frameAt.setOrigin(btVector3(0, kFrameLift, 0));
+  scene->bodyShape.addChildShape(frameAt, &scene->frameShape);
   btVector3 inertia;
-  scene->frameShape.calculateLocalInertia(kMass, inertia);
+  scene->frameShape.calculateLocalInertia(kMass, inertia);  // about the body's origin, as ours
   for (int i = 0; i < n; ++i) {
     const Vector3 at = Slot(ground, field, i);
     btTransform pose = btTransform::getIdentity();
-    pose.setOrigin(btVector3(at.x, at.y + kFrameLift, at.z));
-    btRigidBody::btRigidBodyConstructionInfo info(kMass, nullptr, &scene->frameShape, inertia);
+    pose.setOrigin(btVector3(at.x, at.y, at.z));
+    btRigidBody::btRigidBodyConstructionInfo info(kMass, nullptr, &scene->bodyShape, inertia);
     auto body = std::make_unique<btRigidBody>(info);
     body->setWorldTransform(pose);
     body->setAngularFactor(btVector3(0, 1, 0));
@@ -238,7 +244,7 @@ std::unique_ptr<VehicleScene> BuildVehicles(Ground ground, int n) {
     auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body.get(), scene->raycaster.get());
     vehicle->setCoordinateSystem(0, 1, 2);
     for (float z : {kHalfWheelbase, -kHalfWheelbase})
-      vehicle->addWheel(btVector3(0, -kFrameLift, z), btVector3(0, -1, 0), btVector3(-1, 0, 0), kTravel, kRadius,
+      vehicle->addWheel(btVector3(0, 0, z), btVector3(0, -1, 0), btVector3(-1, 0, 0), kTravel, kRadius,
                         tuning, z > 0.0f);
     for (int w = 0; w < vehicle->getNumWheels(); ++w) vehicle->getWheelInfo(w).m_rollInfluence = 0.1f;
     world.addVehicle(vehicle.get());
@@ -247,7 +253,7 @@ std::unique_ptr<VehicleScene> BuildVehicles(Ground ground, int n) {
   }
   for (int i = 0; i < kWarmUpSteps; ++i) {
     Pedal(*scene);
-    world.stepSimulation(kStep, 0, kStep);
+    world.stepSimulation(kStep, 1, kStep);
   }
   return scene;
 }
@@ -256,7 +262,7 @@ void BM_RaycastVehicle(benchmark::State& state, Ground ground) {
   auto scene = BuildVehicles(ground, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     Pedal(*scene);
-    scene->world.stepSimulation(kStep, 0, kStep);
+    scene->world.stepSimulation(kStep, 1, kStep);  // one fixed step, as our engine's frame
   }
 }
 
@@ -311,18 +317,46 @@ Paired Alternate(First&& first, Second&& second) {
   return {Median(ratios), Median(a), Median(b)};
 }
 
-Paired WheelAgainstVehicle(Ground ground, int n) {
+// Both sides must ride alike for the ratio to hold: how far the bodies got from their slots
+// (mean, metres) and the share of wheel-steps with the wheel on the ground.
+struct RideAlike {
+  double distance[2] = {0, 0};
+  double grounded[2] = {0, 0};
+  bool Alike() const {
+    auto within = [](double a, double b) { return std::fabs(a - b) <= 0.05 * std::max(std::fabs(a), std::fabs(b)); };
+    return within(distance[0], distance[1]) && within(grounded[0], grounded[1]);
+  }
+};
+
+Paired WheelAgainstVehicle(Ground ground, int n, RideAlike& check) {
   OurScene ours = BuildOurs(ground, n);
   auto theirs = BuildVehicles(ground, n);
-  return Alternate(
+  const HeightField field = MakeField();
+  double oursOnGround = 0, theirsOnGround = 0, wheelSteps = 0;
+  const Paired paired = Alternate(
       [&] {
         Pedal(ours);
         ours.engine->Frame(kStep);
+        for (const WheelCollider* wheel : ours.wheels) oursOnGround += wheel->isGrounded() ? 1 : 0;
+        wheelSteps += static_cast<double>(ours.wheels.size());
       },
       [&] {
         Pedal(*theirs);
-        theirs->world.stepSimulation(kStep, 0, kStep);
+        theirs->world.stepSimulation(kStep, 1, kStep);
+        for (const auto& vehicle : theirs->vehicles)
+          for (int w = 0; w < vehicle->getNumWheels(); ++w)
+            theirsOnGround += vehicle->getWheelInfo(w).m_raycastInfo.m_isInContact ? 1 : 0;
       });
+  for (int i = 0; i < n; ++i) {
+    const Vector3 slot = Slot(ground, field, i);
+    const Vector3 a = ours.bodies[static_cast<size_t>(i)]->position();
+    const btVector3 b = theirs->bodies[static_cast<size_t>(i)]->getWorldTransform().getOrigin();
+    check.distance[0] += std::hypot(a.x - slot.x, a.z - slot.z) / n;
+    check.distance[1] += std::hypot(b.x() - slot.x, b.z() - slot.z) / n;
+  }
+  check.grounded[0] = wheelSteps > 0 ? oursOnGround / wheelSteps : 0;
+  check.grounded[1] = wheelSteps > 0 ? theirsOnGround / wheelSteps : 0;
+  return paired;
 }
 
 // Extra cost of the bike's work per step, measured in one scene by rounds with and without it.
@@ -360,9 +394,13 @@ int main(int argc, char** argv) {
     for (int n : {1, 12, 48}) {
       double worst = 0.0;
       for (const auto& [ground, name] : {std::pair{Ground::HeightField, "heightfield"}, std::pair{Ground::Plane, "plane"}}) {
-        const mtb::Paired p = mtb::WheelAgainstVehicle(ground, n);
-        std::printf("  %-11s %2d bodies: wheel colliders %8.1f us, btRaycastVehicle %8.1f us\n", name, n,
-                    p.first * 1e6, p.second * 1e6);
+        mtb::RideAlike check;
+        const mtb::Paired p = mtb::WheelAgainstVehicle(ground, n, check);
+        std::printf("  %-11s %2d bodies: wheel colliders %8.1f us, btRaycastVehicle %8.1f us; rode %.1f m vs %.1f m, "
+                    "wheels on the ground %.1f%% vs %.1f%%: %s\n",
+                    name, n, p.first * 1e6, p.second * 1e6, check.distance[0], check.distance[1],
+                    100 * check.grounded[0], 100 * check.grounded[1],
+                    check.Alike() ? "alike (within 5%)" : "NOT ALIKE: the ratio does not compare like with like");
         lines.push_back({std::string("wheel_vs_btRaycastVehicle_") + name + "_" + std::to_string(n), p.ratio});
         worst = std::max(worst, p.ratio);
       }

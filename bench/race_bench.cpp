@@ -3,11 +3,14 @@
 // physics), against the bikes and physics alone: the same twelve bikes on the same course replaying
 // the inputs the race gave them, step by step, and kept on the race's line, with nothing else in
 // the scene. Prints how many times faster than real time the race runs and what the race logic
-// adds to the bikes.
+// adds to the bikes; the heap allocations of a steady race frame (a replacement operator new
+// counts them); and what a bike costs in a 60-bike race against the 12-bike one.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +28,23 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "race/AI.h"
+
+// Every heap allocation of the program passes here, so the benchmark can count those of a steady
+// race frame.
+namespace {
+size_t g_allocations = 0;
+void* CountedAlloc(size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+void* operator new(size_t size) { return CountedAlloc(size); }
+void* operator new[](size_t size) { return CountedAlloc(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace mtb {
 namespace {
@@ -107,13 +127,13 @@ struct World {
   std::exit(1);
 }
 
-World Race(Recording* record) {
+World Race(Recording* record, int opponents = kOpponents) {
   Log::SetEcho(false);
   World w;
   w.engine = std::make_unique<Engine>();
   RegisterAllContent();
   RaceOptions options;
-  options.opponents = kOpponents;
+  options.opponents = opponents;
   options.countdownSeconds = 0;
   options.driverControls = false;  // as `mtb race` runs it: the autopilot rides
   std::string error;
@@ -265,16 +285,45 @@ Paired MeasurePaired() {
   return {median(race), median(ratio)};
 }
 
+// What one more bike costs as the grid grows: a second of a 60-bike race against a second of the
+// 12-bike race, per bike, in paired rounds (median).
+double PerBikeCost60Vs12() {
+  constexpr int kRounds = 5;
+  constexpr int kSeconds = 2;
+  std::vector<double> ratio;
+  for (int round = 0; round < kRounds; ++round) {
+    const int from = 5 + 10 * round;
+    const double small = TimeStretch([] { return Race(nullptr, 11); }, from, kSeconds) / 12;
+    const double large = TimeStretch([] { return Race(nullptr, 59); }, from, kSeconds) / 60;
+    ratio.push_back(large / small);
+  }
+  std::sort(ratio.begin(), ratio.end());
+  return ratio[ratio.size() / 2];
+}
+
+// Heap allocations per frame once the race runs: ten seconds in, over the next ten.
+double AllocationsPerFrame() {
+  World w = RaceOnly();
+  w.engine->RunFrames(10 * kFramesPerSecond, kFrame);
+  const size_t before = g_allocations;
+  w.engine->RunFrames(10 * kFramesPerSecond, kFrame);
+  return static_cast<double>(g_allocations - before) / (10 * kFramesPerSecond);
+}
+
 }  // namespace
 }  // namespace mtb
 
 int main(int argc, char** argv) {
   return mtb::bench::RunAndPrintRatios(argc, argv, [](const mtb::bench::RatioReporter&) {
+    const double allocations = mtb::AllocationsPerFrame();
     const mtb::Paired paired = mtb::MeasurePaired();
+    const double perBike = mtb::PerBikeCost60Vs12();
     std::printf("paired rounds: a race second costs %.2f ms of wall time\n", paired.raceSeconds * 1000);
     return std::vector<mtb::bench::RatioLine>{
-        {"race_times_faster_than_real_time_target_200", 1.0 / paired.raceSeconds},
-        {"race_vs_bikes_and_physics_target_1.25", paired.ratio},
+        {"race_times_faster_than_real_time", 1.0 / paired.raceSeconds},
+        {"race_vs_bikes_and_physics", paired.ratio},
+        {"allocations_per_frame", allocations},
+        {"per_bike_cost_60_vs_12", perBike},
     };
   });
 }

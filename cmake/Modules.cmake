@@ -95,18 +95,33 @@ function(mtb_module_tests)
     list(GET parts 0 name)
     list(GET parts 1 folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
-    if(NOT sources)
-      continue()
+    # Long runs (files named *SoakTest.cpp) get a program of their own, test_<module>_soak, whose
+    # tests carry the label "slow" (`ctest -LE slow` leaves them out).
+    set(soak_sources ${sources})
+    list(FILTER soak_sources INCLUDE REGEX "SoakTest\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "SoakTest\\.cpp$")
+    if(sources)
+      mtb_test_program(test_${name} ${name} "" ${sources})
     endif()
-    add_executable(test_${name} ${sources})
-    target_link_libraries(test_${name} PRIVATE mtb_${name} mtb_test_support GTest::gtest_main GTest::gmock)
-    target_compile_options(test_${name} PRIVATE ${MTB_WARNINGS})
-    target_compile_definitions(test_${name} PRIVATE
-      "MTB_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"" "MTB_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
-    # Named "<module>.<Suite>.<Test>", so `ctest -R kit` runs one module's tests.
-    # Test names start with the module ("bike.", "kit.") so `ctest -R` can pick a module. The
-    # support library points every test at the source tree's assets and SDL's silent audio driver
-    # (tests/support/TestEnvironment.cpp).
-    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}.")
+    if(soak_sources)
+      mtb_test_program(test_${name}_soak ${name} slow ${soak_sources})
+    endif()
   endforeach()
+endfunction()
+
+function(mtb_test_program program module labels)
+  add_executable(${program} ${ARGN})
+  target_link_libraries(${program} PRIVATE mtb_${module} mtb_test_support GTest::gtest_main GTest::gmock)
+  target_compile_options(${program} PRIVATE ${MTB_WARNINGS})
+  target_compile_definitions(${program} PRIVATE
+    "MTB_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"" "MTB_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
+  # Test names start with the module ("bike.", "kit.") so `ctest -R` can pick a module. The
+  # support library points every test at the source tree's assets and SDL's silent audio driver
+  # (tests/support/TestEnvironment.cpp).
+  if(labels)
+    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${module}."
+                         PROPERTIES LABELS "${labels}" TIMEOUT 900)
+  else()
+    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${module}.")
+  endif()
 endfunction()

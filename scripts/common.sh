@@ -12,7 +12,8 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$MTB_ROOT}"
 MTB_PACKAGES=(build-essential cmake pkg-config libbullet-dev nlohmann-json3-dev libssl-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri
   libstb-dev fonts-dejavu-core libavformat-dev libavcodec-dev libswscale-dev libgtest-dev
-  libbenchmark-dev xvfb xauth ccache nginx)
+  libbenchmark-dev xvfb xauth ccache nginx
+  clang libclang-rt-14-dev)
 
 mtb_install_packages() {
   local missing=()

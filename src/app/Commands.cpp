@@ -4,7 +4,9 @@
 #include <exception>
 #include <iostream>
 
+#include "app/BalanceCommand.h"
 #include "app/DemoCommand.h"
+#include "app/LevelsCommand.h"
 #include "app/NotificationsCommand.h"
 #include "app/PromoCommand.h"
 #include "app/RaceCommand.h"
@@ -13,6 +15,7 @@
 #include "app/ScriptCommand.h"
 #include "platform/config/Config.h"
 #include "platform/core/Log.h"
+#include "platform/storage/DataDirectoryLock.h"
 #include "platform/storage/PersistentData.h"
 
 namespace mtb::app {
@@ -30,15 +33,15 @@ const std::vector<CommandSpec>& AllCommands() {
        {{"project-id", "N"}, {"signature", "S"}, {"platform", "P"}, {"brand", "B"}, {"category", "C"},
         {"http-timeout", "S"}, {"show", "KIND", true}, {"json", ""}},
        1, 1, RunPromo},
-      {"race", "--level NAME|N | --survival [--rider K] [--opponents N] [--countdown S] [--effort F] [--time-limit S] [--seed N] [--json]",
+      {"race", "--level NAME|N | --survival [--rider K] [--opponents N] [--countdown S] [--effort F] [--time-limit S] [--seed N] [--json] [--stats]",
        "race the player's bike on the autopilot against computer riders headless; print every bike's result and the "
        "race's outcome; exit 1 when the time limit (default 600 game seconds) ends it before every bike finished. "
        "A level number N, --survival or --rider K plays that level of the game through the kit (rider K chosen in "
        "player selection) and adds the rewards, the saved level and coins and the result panel; exit 1 when the "
        "time limit ends it before the result screen. --effort F is the autopilot's share of the full pedal (0 to 1, "
-       "default 1)",
+       "default 1). --stats adds the share of wall time per part of the game and the heap allocations per frame",
        {{"level", "NAME|N"}, {"survival", ""}, {"rider", "K"}, {"opponents", "N"}, {"countdown", "S"}, {"effort", "F"}, {"time-limit", "S"},
-        {"json", ""}},
+        {"json", ""}, {"stats", ""}},
        0, 0, RunRace},
       {"ride", "--course NAME [--seconds S] [--at T:FIELD=VALUE]... [--key T:KEY[:HOLD]]... [--sample DT] [--json]",
        "ride the player's bike on a course headless with timed controlHub fields and keys; print samples and a summary",
@@ -54,6 +57,20 @@ const std::vector<CommandSpec>& AllCommands() {
        "expect-log, mark, expect-call, expect-no-call, expect-quit, print, dump; adverts and consent: ads, kit, tg, "
        "placement, pause, resume, wait-web, expect-log-count, expect); exit 1 at the first failure, 2 on a syntax error; --json ends with a summary line (scenes passed, service calls, quit)",
        {{"json", ""}}, 1, 1, RunScript},
+      {"levels", "[--json]",
+       "list the game's levels and survival level: name, length, climb, rivals, time limit and rewards; a level the "
+       "game refuses is listed with its problems (exit 1)",
+       {{"json", ""}}, 0, 0, RunLevels},
+      {"level", "check FILE...",
+       "check level files without playing them: one line per problem (FILE: FIELD: what is wrong); exit 0 when all "
+       "are good, 1 when any has a problem, 2 when a file cannot be read",
+       {}, 2, 100000, RunLevel},
+      {"balance", "[--levels A-B] [--races N] [--seed S] [--jobs J] [--json|--markdown]",
+       "race N seeded races per level headless (default 20, levels 1 to the last), the player's bike on the race "
+       "autopilot, J races at a time in worker processes; report per level the rivals' finish rate, the autopilot's "
+       "win rate, median and 90th-percentile finishing times, crashes and respawns per km, the longest stuck time and "
+       "the coins a win pays, with the wall time; progress on stderr",
+       {{"levels", "A-B"}, {"races", "N"}, {"jobs", "J"}, {"json", ""}, {"markdown", ""}}, 0, 0, RunBalance},
       {"notifications", "[--json]",
        "list the local notifications pending in the data directory (message, title, fire date, repeat, …)",
        {{"json", ""}}, 0, 0, RunNotifications},
@@ -123,6 +140,15 @@ int Main(int argc, char** argv) {
     // whatever the command, so a run that went wrong never looks clean.
     Log::SetEcho(true);
     Log::SetEchoLevel(args.common.verbose ? LogLevel::Info : LogLevel::Warning);
+    // Held until the command returns (or the process dies): a second game on the same data
+    // directory would overwrite this one's save with its own. Taken before anything reads the
+    // directory, so one that cannot be used is reported once, in one line.
+    DataDirectoryLock lock;
+    std::string lockError;
+    if (!lock.Acquire(PersistentData::Location(), &lockError)) {
+      std::fprintf(stderr, "mtb: %s\n", lockError.c_str());
+      return 1;
+    }
     Config::SetCommandLine(args.common.config);
     if (std::string error; !Config::Load(&error)) return UsageFailure(error, command);
     return command->run(args);

@@ -1,6 +1,7 @@
 #include "app/KitRaceCommand.h"
 #include "app/HeadlessGame.h"
 #include "app/RaceReport.h"
+#include "app/RaceStats.h"
 
 #include <cmath>
 #include <cstdio>
@@ -229,7 +230,7 @@ KitOutcome Play(const KitRequest& request) {
   return outcome;
 }
 
-void Print(const KitOutcome& outcome, bool json) {
+void Print(const KitOutcome& outcome, bool json, bool stats) {
   if (json) {
     nlohmann::ordered_json out = RaceResultJson(outcome.race);
     nlohmann::ordered_json rewards = nlohmann::ordered_json::array();
@@ -237,6 +238,7 @@ void Print(const KitOutcome& outcome, bool json) {
     out["kit"] = {{"level", outcome.level},         {"rider", outcome.rider},           {"rewards", rewards},
                   {"savedLevel", outcome.savedLevel}, {"savedCoins", outcome.savedCoins}, {"panel", outcome.panel},
                   {"gameState", outcome.gameState}};
+    if (stats) out["stats"] = RaceStatsJson();
     std::printf("%s\n", out.dump(2).c_str());
     return;
   }
@@ -249,6 +251,7 @@ void Print(const KitOutcome& outcome, bool json) {
               outcome.level, outcome.levelName.c_str(), outcome.rider.c_str(), rewards.empty() ? "none" : rewards.c_str(),
               outcome.savedLevel, outcome.savedCoins, outcome.panel.c_str(), outcome.gameState.c_str());
   if (!outcome.ended) std::printf("time limit reached before the level ended\n");
+  if (stats) PrintRaceStats();
 }
 
 }  // namespace
@@ -262,9 +265,10 @@ bool IsKitRace(const CommandArgs& args) {
 int RunKitRace(const CommandArgs& args) {
   const KitRequest request = ReadRequest(args);
   HeadlessGame game(args.common);
+  const RaceStatsRun statsRun(args.Has("stats"));
   try {
     const KitOutcome outcome = Play(request);
-    Print(outcome, args.Has("json"));
+    Print(outcome, args.Has("json"), args.Has("stats"));
     if (Kivo_SaveSystem::FailedSaves() > 0) {
       std::fprintf(stderr, "mtb race: the progress was not saved: %s\n", Kivo_SaveSystem::LastSaveFailure().c_str());
       return 1;

@@ -7,6 +7,7 @@
 #include "app/HeadlessGame.h"
 #include "app/KitRaceCommand.h"
 #include "app/RaceReport.h"
+#include "app/RaceStats.h"
 #include "content/levels/LevelFile.h"
 #include "content/race/RaceRun.h"
 #include "content/race/RaceSettings.h"
@@ -35,6 +36,8 @@ int RunRace(const CommandArgs& args) {
   if (IsKitRace(args)) return RunKitRace(args);  // a level of the game, played through the kit
   const RaceRequest request = ReadRequest(args);
   HeadlessGame game(args.common);
+  const RaceStatsRun statsRun(args.Has("stats"));
+  const bool stats = statsRun.on();
   std::string error;
   const auto result = RunRace(request, error);
   if (!result) {
@@ -42,10 +45,13 @@ int RunRace(const CommandArgs& args) {
     return 1;
   }
   if (args.Has("json")) {
-    std::printf("%s\n", RaceResultJson(*result).dump(2).c_str());
+    nlohmann::ordered_json out = RaceResultJson(*result);
+    if (stats) out["stats"] = RaceStatsJson();
+    std::printf("%s\n", out.dump(2).c_str());
   } else {
     PrintRaceTable(*result);
     if (!result->allFinished) std::printf("time limit reached before every bike finished\n");
+    if (stats) PrintRaceStats();
   }
   return result->allFinished ? 0 : 1;
 }

@@ -271,7 +271,7 @@ void ScriptRunner::Frame() {
 
 ScriptRunner::ExitCode ScriptRunner::Run() {
   logStart_ = Log::NextSerial();
-  markedCalls_ = ServiceCalls::All().size();
+  markedCalls_ = ServiceCalls::Recorded();
   failedLine_ = 0;
   failure_.clear();
   sceneChanges_.clear();
@@ -442,7 +442,7 @@ std::string ScriptRunner::RunCommand(const Command& c) {
       autopilot_.SetOn(c.flag);
       return {};
     case Op::Mark:
-      markedCalls_ = ServiceCalls::All().size();
+      markedCalls_ = ServiceCalls::Recorded();
       return {};
     case Op::ExpectCall:
     case Op::ExpectNoCall: {
@@ -452,7 +452,8 @@ std::string ScriptRunner::RunCommand(const Command& c) {
       const std::vector<ServiceCall>& calls = ServiceCalls::All();
       std::string seen;
       bool found = false;
-      for (size_t i = std::min(markedCalls_, calls.size()); i < calls.size(); ++i) {
+      const size_t first = markedCalls_ > ServiceCalls::Dropped() ? markedCalls_ - ServiceCalls::Dropped() : 0;
+      for (size_t i = std::min(first, calls.size()); i < calls.size(); ++i) {
         const ServiceCall& call = calls[i];
         if (call.service != service) continue;
         if (call.op == op && call.arg.find(c.text) != std::string::npos) found = true;

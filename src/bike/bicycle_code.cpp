@@ -8,6 +8,7 @@
 #include "bike/pedalControls.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/Visibility.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -121,16 +122,21 @@ void bicycle_code::FixedUpdate() {
   if (!isRaceComplete && gameManager) completionTime = static_cast<int>(gameManager->time);
   // 4.
   Log::Debug("initialized");
+  // 5.–7. place only what is drawn (wheels, swing arm, fork leg; nothing rides on them), so they
+  // wait while the engine draws nobody's bike here (no window, or out of every camera's view).
+  const bool drawn = Visibility::IsDrawn(*gameObject());
   // 5.
-  ApplyLocalPositionToVisuals(*coll_frontWheel, false);
-  ApplyLocalPositionToVisuals(*coll_rearWheel, false);
+  if (drawn) {
+    ApplyLocalPositionToVisuals(*coll_frontWheel, false);
+    ApplyLocalPositionToVisuals(*coll_rearWheel, false);
+  }
   // 6. The swing arm follows the rear wheel's travel.
-  if (rearPend && meshRearWheel) {
+  if (drawn && rearPend && meshRearWheel) {
     const Vector3 e = rearPendulumn->localEulerAngles();
     rearPendulumn->SetLocalEulerAngles(Vector3(meshRearWheel->transform()->localPosition().y * 100.0f - 8.0f, e.y, e.z));
   }
   // 7. The lower fork leg follows the front wheel, which moves back as the fork compresses.
-  if (suspensionFront_down && meshFrontWheel) {
+  if (drawn && suspensionFront_down && meshFrontWheel) {
     Transform* fork = suspensionFront_down;
     Transform* wheel = meshFrontWheel->transform();
     Vector3 f = fork->localPosition();

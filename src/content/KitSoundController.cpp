@@ -10,7 +10,7 @@ namespace mtb {
 namespace {
 
 // Note frequencies (Hz) of the tunes below.
-[[maybe_unused]] constexpr float C4 = 261.63f, D4 = 293.66f, E4 = 329.63f, F4 = 349.23f, G4 = 392.00f, A4 = 440.00f, B4 = 493.88f;
+constexpr float C4 = 261.63f, E4 = 329.63f, F4 = 349.23f, G4 = 392.00f, A4 = 440.00f, B4 = 493.88f;
 constexpr float C5 = 523.25f, D5 = 587.33f, E5 = 659.25f, G5 = 783.99f;
 
 AudioClip* MenuTune() {

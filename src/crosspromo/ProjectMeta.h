@@ -1,4 +1,7 @@
 #pragma once
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,6 +50,21 @@ struct ProjectMeta {
         AdCompleted(std::move(adCompleted)) {}
 };
 
+// An int field read by name: a number that is whole and fits an int, else the reader's
+// out_of_range (a server's 1e10 would otherwise be cast to int, which is undefined).
+template <class Json>
+int IntField(const Json& j, const char* key, int fallback) {
+  if (!j.contains(key)) return fallback;
+  const Json& v = j.at(key);
+  if (!v.is_number()) return v.template get<int>();  // the reader's own type error
+  const double d = v.template get<double>();
+  const bool fits = v.is_number_unsigned() ? v.template get<uint64_t>() <= static_cast<uint64_t>(INT_MAX)
+                    : v.is_number_integer() ? v.template get<int64_t>() >= INT_MIN && v.template get<int64_t>() <= INT_MAX
+                                            : d == std::floor(d) && d >= INT_MIN && d <= INT_MAX;
+  if (!fits) throw Json::out_of_range::create(406, std::string(key) + " is not a whole number that fits", &v);
+  return v.is_number_float() ? static_cast<int>(d) : static_cast<int>(v.template get<int64_t>());
+}
+
 template <class Json>
 void to_json(Json& j, const ProjectComplete& r) {
   j = Json::object();
@@ -77,7 +95,7 @@ void from_json(const Json& j, AdComplete& r) {
   r.Platform = j.value("Platform", r.Platform);
   r.SyncType = j.value("SyncType", r.SyncType);
   r.IsSynced = j.value("IsSynced", r.IsSynced);
-  r.SyncCounter = j.value("SyncCounter", r.SyncCounter);
+  r.SyncCounter = IntField(j, "SyncCounter", r.SyncCounter);
   if (j.contains("FileName")) r.FileName = j.at("FileName").template get<std::vector<std::string>>();
 }
 
@@ -92,7 +110,7 @@ void to_json(Json& j, const ProjectMeta& r) {
 
 template <class Json>
 void from_json(const Json& j, ProjectMeta& r) {
-  r.ProjectId = j.value("ProjectId", r.ProjectId);
+  r.ProjectId = IntField(j, "ProjectId", r.ProjectId);
   r.ProjectVersion = j.value("ProjectVersion", r.ProjectVersion);
   if (j.contains("CheckList")) r.CheckList = j.at("CheckList").template get<std::vector<ProjectComplete>>();
   if (j.contains("AdCompleted") && !j.at("AdCompleted").is_null())

@@ -40,7 +40,10 @@ class FieldReader {
   }
   void Read(const char* key, int32_t& field) {
     Visit(key, [&](const nlohmann::json& v) {
-      if (!v.is_number_integer() || v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+      // Unsigned values are compared as such: read as signed, 2^64 - 1 would pass as -1.
+      const bool tooLarge = v.is_number_unsigned() &&
+                            v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+      if (!v.is_number_integer() || tooLarge || v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
           v.get<int64_t>() > std::numeric_limits<int32_t>::max())
         return Fail(key, "a whole number");
       field = static_cast<int32_t>(v.get<int64_t>());
@@ -49,7 +52,10 @@ class FieldReader {
   }
   void Read(const char* key, float& field) {
     Visit(key, [&](const nlohmann::json& v) {
-      if (!v.is_number() || !std::isfinite(v.get<double>())) return Fail(key, "a number");
+      // A finite double beyond the float range would become an infinite time scale.
+      if (!v.is_number() || !std::isfinite(v.get<double>()) ||
+          std::abs(v.get<double>()) > std::numeric_limits<float>::max())
+        return Fail(key, "a number");
       field = static_cast<float>(v.get<double>());
       return true;
     });

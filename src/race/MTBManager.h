@@ -4,6 +4,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
 #include "race/RaceGameState.h"
+#include "race/RaceRanking.h"
 
 namespace mtb {
 
@@ -75,6 +76,8 @@ class MTBManager final : public Behaviour {
   std::vector<Ref<Checkpoint>> container;
   bool isGameOver = false;
   std::vector<int> shownPositions_;  // what each bike's label shows, parallel to bikesInRace
+  std::vector<float> rankedDistances_;  // this frame's distances, kept across frames
+  RaceRanking ranking_;
   std::vector<Finish> finishes_;
 };
 

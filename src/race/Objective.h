@@ -25,7 +25,7 @@ class Objective final : public Behaviour {
 
  private:
   Ref<MTBManager> gameManager;
-  [[maybe_unused]] race::ObjectiveType type = race::ObjectiveType::FINISH;
+  [[maybe_unused]] race::ObjectiveType type = race::ObjectiveType::FINISH;  // authored; the finish is the only kind
 };
 
 }  // namespace mtb

@@ -113,7 +113,8 @@ void Kivo_LevelSelection::SwitchLevelState(int Level) {
     Button* button = LevelButtons[n];
     if (!button) continue;
     const int i = static_cast<int>(n);
-    if ((lock && i >= saved) || i >= playable) {
+    const bool refused = std::find(RefusedLevels.begin(), RefusedLevels.end(), i + 1) != RefusedLevels.end();
+    if ((lock && i >= saved) || i >= playable || refused) {
       button->SetInteractable(false);
       if (Text* label = LabelOf(button)) label->SetEnabled(false);
     } else if (i == Level - 1) {
@@ -134,6 +135,8 @@ void Kivo_LevelSelection::SwitchLevelState(int Level) {
 
 void Kivo_LevelSelection::NextButton() {
   if (StartLoadNextScene) return;
+  const int chosen = GameManager::Instance().CurrentLevel;
+  if (std::find(RefusedLevels.begin(), RefusedLevels.end(), chosen) != RefusedLevels.end()) return;
   StartLoadNextScene = true;
   GameManager& manager = GameManager::Instance();
   manager.SessionStartScene = CurrentScene;

@@ -30,6 +30,9 @@ class Kivo_LevelSelection final : public Behaviour {
   bool StartLoadNextScene = false;
   Scenes CurrentScene = Scenes::LevelSelection;
   std::vector<Ref<Button>> LevelButtons;  // level order; filled at initialisation
+  // Levels (1-based) whose files the game refused: locked whatever the progress, and next does
+  // not lead into them. LevelInfo says why.
+  std::vector<int> RefusedLevels;
 
   void Awake() override;
   void Start() override;

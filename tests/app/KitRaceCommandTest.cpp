@@ -63,45 +63,6 @@ TEST_F(KitRaceCommandTest, ALevelWonThroughTheKitPaysUnlocksSavesAndShowsItsPane
   EXPECT_EQ(kit["gameState"], "GameResumed");
 }
 
-TEST_F(KitRaceCommandTest, TheLastLevelShowsGameCompleteAndSurvivalEndsWithTheClock) {
-  Saved(3, 0);
-  const test::CommandResult last = Race({"--level", "3"});
-  ASSERT_EQ(last.exitCode, 0) << last.err;
-  EXPECT_EQ(Kit(last)["panel"], "GameComplete");
-  EXPECT_EQ(Kit(last)["savedLevel"], 4);
-
-  const test::CommandResult survival = Race({"--survival"});
-  ASSERT_EQ(survival.exitCode, 0) << survival.err;
-  const nlohmann::json out = nlohmann::json::parse(survival.out);
-  EXPECT_FALSE(out["bikes"][0]["finished"].get<bool>()) << "the minute ran out before the finish";
-  EXPECT_EQ(Kit(survival)["panel"], "LevelComplete");
-  EXPECT_EQ(Kit(survival)["rewards"][0]["amount"], 120);
-  EXPECT_EQ(Kit(survival)["savedCoins"], Kit(last)["savedCoins"].get<int>() + 120);
-}
-
-// Survival is scored as the current level (1 when entered from the main menu), so surviving on a
-// fresh save unlocks level 2, and once level 2 is unlocked it unlocks nothing more.
-TEST_F(KitRaceCommandTest, ASurvivalWinUnlocksTheLevelAfterTheCurrentOne) {
-  for (int run = 0; run < 2; ++run) {
-    const test::CommandResult survival = Race({"--survival"});
-    ASSERT_EQ(survival.exitCode, 0) << survival.err;
-    EXPECT_EQ(Kit(survival)["panel"], "LevelComplete");
-    EXPECT_EQ(Kit(survival)["savedLevel"], 2) << "run " << run + 1;
-  }
-}
-
-TEST_F(KitRaceCommandTest, ARiderIsChosenInPlayerSelectionAndLockedRidersAreRefused) {
-  const test::CommandResult locked = Race({"--level", "1", "--rider", "2"});
-  EXPECT_EQ(locked.exitCode, 1);
-  EXPECT_NE(locked.err.find("rider 2 (Bo) is locked: Reach level 3 to ride with Bo."), std::string::npos) << locked.err;
-
-  Saved(3, 0);
-  const test::CommandResult run = Race({"--level", "2", "--rider", "2"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(nlohmann::json::parse(run.out)["bikes"][0]["name"], "Bo");
-  EXPECT_EQ(Kit(run)["rider"], "Bo");
-}
-
 std::string Edited(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -127,6 +88,51 @@ class EditedAssets {
   test::TempDir dir_;
 };
 
+TEST_F(KitRaceCommandTest, TheLastLevelShowsGameCompleteAndSurvivalEndsWithTheClock) {
+  Saved(10, 0);
+  // The last level is seldom won on the autopilot; against tourers it is.
+  EditedAssets easy("levels/summit.json", [](std::string text) {
+    for (const std::string bike : {"\"racer\"", "\"trail\""})
+      for (size_t at = text.find(bike); at != std::string::npos; at = text.find(bike)) text.replace(at, bike.size(), "\"tourer\"");
+    return text;
+  });
+  const test::CommandResult last = Race({"--level", "10"});
+  ASSERT_EQ(last.exitCode, 0) << last.err;
+  EXPECT_EQ(Kit(last)["panel"], "GameComplete");
+  EXPECT_EQ(Kit(last)["savedLevel"], 11);
+
+  const test::CommandResult survival = Race({"--survival"});
+  ASSERT_EQ(survival.exitCode, 0) << survival.err;
+  const nlohmann::json out = nlohmann::json::parse(survival.out);
+  EXPECT_FALSE(out["bikes"][0]["finished"].get<bool>()) << "the minute ran out before the finish";
+  EXPECT_EQ(Kit(survival)["panel"], "LevelComplete");
+  EXPECT_EQ(Kit(survival)["rewards"][0]["amount"], 150);
+  EXPECT_EQ(Kit(survival)["savedCoins"], Kit(last)["savedCoins"].get<int>() + 150);
+}
+
+// Survival is scored as the current level (1 when entered from the main menu), so surviving on a
+// fresh save unlocks level 2, and once level 2 is unlocked it unlocks nothing more.
+TEST_F(KitRaceCommandTest, ASurvivalWinUnlocksTheLevelAfterTheCurrentOne) {
+  for (int run = 0; run < 2; ++run) {
+    const test::CommandResult survival = Race({"--survival"});
+    ASSERT_EQ(survival.exitCode, 0) << survival.err;
+    EXPECT_EQ(Kit(survival)["panel"], "LevelComplete");
+    EXPECT_EQ(Kit(survival)["savedLevel"], 2) << "run " << run + 1;
+  }
+}
+
+TEST_F(KitRaceCommandTest, ARiderIsChosenInPlayerSelectionAndLockedRidersAreRefused) {
+  const test::CommandResult locked = Race({"--level", "1", "--rider", "2"});
+  EXPECT_EQ(locked.exitCode, 1);
+  EXPECT_NE(locked.err.find("rider 2 (Bo) is locked: Reach level 3 to ride with Bo."), std::string::npos) << locked.err;
+
+  Saved(3, 0);
+  const test::CommandResult run = Race({"--level", "2", "--rider", "2"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out)["bikes"][0]["name"], "Bo");
+  EXPECT_EQ(Kit(run)["rider"], "Bo");
+}
+
 // Whatever went wrong, the run says so on stderr and exits 1: it never reports a clean win that
 // did not happen as asked or was not kept.
 TEST_F(KitRaceCommandTest, ARunThatCouldNotPlayOrSaveAsAskedExitsOneWithTheReason) {
@@ -136,7 +142,10 @@ TEST_F(KitRaceCommandTest, ARunThatCouldNotPlayOrSaveAsAskedExitsOneWithTheReaso
     ASSERT_TRUE(FileIO::WriteAtomically(file, "x"));
     const test::CommandResult run = test::RunMtb({"race", "--level", "1", "--data-dir", file.string()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("mtb race: the progress was not saved: cannot create"), std::string::npos) << run.err;
+    // Refused at start-up, before a race that could never be kept is played.
+    EXPECT_NE(run.err.find("mtb: cannot use the data directory " + file.string() + ": it is not a directory"),
+              std::string::npos)
+        << run.err;
   }
   {
     SCOPED_TRACE("the save file cannot be read");
@@ -160,7 +169,7 @@ TEST_F(KitRaceCommandTest, ARunThatCouldNotPlayOrSaveAsAskedExitsOneWithTheReaso
   }
   {
     SCOPED_TRACE("a waypoint too far for a float");
-    EditedAssets assets("levels/meadow.json", [](std::string t) { return Edited(t, "-190.0", "1e39"); });
+    EditedAssets assets("levels/meadow.json", [](std::string t) { return Edited(t, "[0.0, 31.33]", "[0.0, 1e39]"); });
     const test::CommandResult run = Race({"--level", "1"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("meadow.json: waypoints[0].position: numbers must be between -100000 and 100000"),
@@ -205,11 +214,11 @@ TEST_F(KitRaceCommandTest, BadKitOptionsAreUsageErrors) {
     const char* message;
   };
   const Case cases[] = {
-      {{"--level", "4"}, "--level must be a whole number from 1 to 3, not '4'"},
-      {{"--level", "-1"}, "--level must be a whole number from 1 to 3, not '-1'"},
+      {{"--level", "11"}, "--level must be a whole number from 1 to 10, not '11'"},
+      {{"--level", "-1"}, "--level must be a whole number from 1 to 10, not '-1'"},
       {{"--survival", "--level", "2"}, "--survival plays the survival level: leave out --level"},
       {{"--level", "1", "--countdown", "1"}, "--countdown applies to a course race"},
-      {{"--rider", "9", "--level", "1"}, "--rider must be a whole number from 1 to 3, not '9'"},
+      {{"--rider", "9", "--level", "1"}, "--rider must be a whole number from 1 to 5, not '9'"},
       {{"--rider", "1"}, "--level N (or NAME, or --survival) is required"},
   };
   for (const Case& c : cases) {

@@ -96,5 +96,39 @@ TEST(RaceCommandTest, BadArgumentsAndLevelsWithoutARaceAreRefused) {
   }
 }
 
+TEST(RaceCommandTest, StatsShareTheWallTimeAmongThePartsOfTheGameAndLeaveTheRaceAsItWas) {
+  const std::vector<std::string> race = {"race", "--level", "race-short", "--countdown", "1", "--json"};
+  const test::CommandResult plain = test::RunMtb(race);
+  std::vector<std::string> withStats = race;
+  withStats.push_back("--stats");
+  const test::CommandResult measured = test::RunMtb(withStats);
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  ASSERT_EQ(measured.exitCode, 0) << measured.err;
+  nlohmann::json a = nlohmann::json::parse(plain.out), b = nlohmann::json::parse(measured.out);
+  EXPECT_FALSE(a.contains("stats"));
+  ASSERT_TRUE(b.contains("stats")) << measured.out;
+  const nlohmann::json stats = b["stats"];
+  b.erase("stats");
+  EXPECT_EQ(a, b) << "measuring changed the race";
+  EXPECT_GT(stats["frames"].get<int>(), 60);
+  EXPECT_GT(stats["wallSeconds"].get<double>(), 0);
+  EXPECT_GE(stats["allocationsPerFrame"].get<double>(), 0);
+  double sum = 0;
+  for (const auto& [group, share] : stats["shares"].items()) {
+    EXPECT_GE(share.get<double>(), 0) << group;
+    sum += share.get<double>();
+  }
+  EXPECT_NEAR(sum, 1.0, 0.01) << "the parts add up to the frames' wall time";
+  for (const char* part : {"physics step", "wheel colliders", "bike logic", "riders", "AI", "HUD and UI", "engine loop"})
+    EXPECT_GT(stats["shares"].value(part, 0.0), 0.0) << part;
+
+  // The table's form.
+  const test::CommandResult table = test::RunMtb({"race", "--level", "race-short", "--countdown", "1", "--stats"});
+  ASSERT_EQ(table.exitCode, 0) << table.err;
+  EXPECT_NE(table.out.find("engine stats: "), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("heap allocations per frame"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("wheel colliders"), std::string::npos) << table.out;
+}
+
 }  // namespace
 }  // namespace mtb

@@ -5,7 +5,9 @@
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
 #include "bike/pedalControls.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Visibility.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "race/MTBManager.h"
@@ -175,6 +177,45 @@ TEST_F(BikeSimulationTest, WaitingAtTheStartLineDoesNotCountAsStuck) {
   hub().Vertical = 0.5f;
   Steps(1);
   EXPECT_EQ(bike().restartCount(), 0) << "pedalling off at the start is not a stuck restart";
+}
+
+TEST_F(BikeSimulationTest, VisualWheelsSpinWhereTheBikeIsDrawnAndWaitWhereNobodyDrawsIt) {
+  Transform& wheel = *rear().transform()->GetChild(0);
+  auto spinAngle = [&] {
+    // Where the mesh's forward points relative to the bike: it turns about the axle.
+    const Quaternion local = Quaternion::Inverse(rear().transform()->rotation()) * wheel.rotation();
+    return (local * Vector3::forward).y;
+  };
+  auto expectNearItsCollider = [&](const char* when) {
+    Vector3 position;
+    Quaternion rotation;
+    rear().GetWorldPose(position, rotation);
+    EXPECT_LT(Vector3::Distance(wheel.position(), position), 0.05f) << when << ": within a step's travel";
+  };
+  hub().Vertical = 1;
+  // Drawn (a desktop window): the mesh sits on its collider's pose and turns with it.
+  Visibility::SetRenderer([](const GameObject&) { return true; });
+  float previous = spinAngle();
+  int turned = 0;
+  for (int step = 0; step < 30; ++step) {
+    Steps(1);
+    expectNearItsCollider("drawn");
+    if (spinAngle() != previous) ++turned;
+    previous = spinAngle();
+  }
+  EXPECT_GT(turned, 25) << "the wheel turns as the bike rolls";
+  // Nobody draws it: the mesh is left as it was, riding along with the bike.
+  Visibility::SetRenderer(nullptr);
+  const Vector3 localPosition = wheel.localPosition();
+  const Quaternion localRotation = wheel.localRotation();
+  Steps(30);
+  EXPECT_EQ(wheel.localPosition(), localPosition);
+  EXPECT_TRUE(wheel.localRotation() == localRotation);
+  EXPECT_GT(bike().bikeSpeed, 5) << "while the bike rode on";
+  // Drawn again: on its collider's pose from the next step.
+  Visibility::SetRenderer([](const GameObject&) { return true; });
+  Steps(1);
+  expectNearItsCollider("drawn again");
 }
 
 }  // namespace

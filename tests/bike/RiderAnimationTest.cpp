@@ -4,6 +4,8 @@
 #include "bike/biker_logic_mecanim.h"
 #include "bike/controlHub.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Visibility.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/RideFixture.h"
 
@@ -81,7 +83,8 @@ TEST_F(RiderAnimationTest, StuntNamesFireTheirTriggers) {
   EXPECT_TRUE(animator().GetCurrentAnimatorStateInfo(0).IsName("Ride"));
 }
 
-TEST_F(RiderAnimationTest, HandsAndFeetArePinnedToTheirTargets) {
+TEST_F(RiderAnimationTest, HandsAndFeetArePinnedToTheirTargetsWhereTheRiderIsDrawn) {
+  Visibility::SetRenderer([](const GameObject&) { return true; });  // a desktop window
   Hold(10, 2);
   EXPECT_EQ(animator().GetIKPositionWeight(AvatarIKGoal::RightHand), 1);
   EXPECT_EQ(animator().GetIKPosition(AvatarIKGoal::LeftFoot), rider().IK_leftLegTarget->position());

@@ -91,7 +91,7 @@ TEST_F(GamePlaySceneTest, LevelSelectionsChoiceIsTheOnlyLevelLeftWithTheRiderAtI
   GameManager::Instance().CurrentLevel = 2;
   Kivo_GameController& gc = Load();
   const GamePlayScene::Built& built = GamePlayScene::Last();
-  ASSERT_EQ(built.levels.size(), 3u);
+  ASSERT_EQ(built.levels.size(), 10u);
   EXPECT_EQ(gc.currentLevel, 2);
   EXPECT_EQ(GameObject::Find("Level 1"), nullptr);
   EXPECT_EQ(GameObject::Find("Level 3"), nullptr);

@@ -44,11 +44,12 @@ TEST_F(KitScenesTest, ARiderPricedAboveTheBalanceCannotBeBought) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::json save = SavedFile();
   EXPECT_EQ(save["Coins"], 0);
-  EXPECT_EQ(save["PlayersData"], nlohmann::json::parse(R"([{"isUnlocked": true}, {"isUnlocked": false}, {"isUnlocked": false}])"));
+  EXPECT_EQ(save["PlayersData"], nlohmann::json::parse(R"([{"isUnlocked": true}, {"isUnlocked": false}, {"isUnlocked": false},
+                                                           {"isUnlocked": false}, {"isUnlocked": false}])"));
 }
 
 TEST_F(KitScenesTest, ARiderAndAStoreItemAreBoughtWithEnoughCoins) {
-  SaveWithCoins(650);
+  SaveWithCoins(2150);
   const test::CommandResult r = Script("rider-enough-coins.mtb");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::json save = SavedFile();
@@ -60,12 +61,14 @@ TEST_F(KitScenesTest, TheAuthoredRidersAndItemsMatchTheGame) {
   std::string error;
   auto roster = RiderRoster::Load(error);
   ASSERT_TRUE(roster) << error;
-  ASSERT_EQ(roster->riders.size(), 3u);
+  ASSERT_EQ(roster->riders.size(), 5u);
   EXPECT_EQ(roster->riders[0].purchase, ItemPurchaseTypes::None);
   EXPECT_EQ(roster->riders[1].purchase, ItemPurchaseTypes::LevelBased);
   EXPECT_EQ(roster->riders[1].levelRequired, 3);
   EXPECT_EQ(roster->riders[2].purchase, ItemPurchaseTypes::VirtualItem);
-  EXPECT_EQ(roster->riders[2].price, 500);
+  EXPECT_EQ(roster->riders[2].price, 2000);
+  EXPECT_EQ(roster->riders[3].purchase, ItemPurchaseTypes::LevelBased);
+  EXPECT_EQ(roster->riders[4].purchase, ItemPurchaseTypes::VirtualItem);
   for (const RiderEntry& rider : roster->riders) {
     EXPECT_EQ(rider.attributes.size(), roster->attributeNames.size()) << rider.name;
     EXPECT_TRUE(std::filesystem::exists(Resources::AssetsDirectory() / "bikes" / (rider.bike + ".json"))) << rider.bike;

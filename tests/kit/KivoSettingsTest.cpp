@@ -144,8 +144,8 @@ TEST(KivoSettingsAsset, TheShippedAssetLoads) {
   Log::Clear();
   const KivoSettings& s = KivoSettings::Instance();
   EXPECT_FALSE(Log::Contains("using the built-in defaults"));
-  EXPECT_EQ(s.PlayableLevels, 3);  // the gameplay scene's levels
-  EXPECT_EQ(s.TotalPlayers, 3);
+  EXPECT_EQ(s.PlayableLevels, 10);  // the gameplay scene's levels
+  EXPECT_EQ(s.TotalPlayers, 5);
   EXPECT_FLOAT_EQ(s.PauseTimeScale, 0.01f);
   EXPECT_EQ(s.AdPlacement.size(), 7u);
 }

@@ -94,13 +94,18 @@ TEST_F(LevelControllerTest, TheRiderAndLevelComeFromWhereTheGameplaySceneWasEnte
     EXPECT_EQ(BikeOf(c.expectedRider)->path.Get(), level.race->path->gameObject());
 
     // The other levels and every spawn holder go at the end of the frame; the item is placed.
+    // (Handles are taken before the frame: a raw pointer to a destroyed object cannot make one.)
+    std::vector<Ref<GameObject>> roots;
+    for (const auto& b : built) roots.emplace_back(b.root);
+    const Ref<GameObject> spawnHolder(level.spawnHolder);
+    const Vector3 spawn = level.spawn->position();  // the spawn point goes with its holder
     Frames(1);
     for (size_t i = 0; i < built.size(); ++i) {
       const bool played = static_cast<int>(i) + 1 == c.expectedLevel;
-      EXPECT_EQ(Ref<GameObject>(built[i].root) != nullptr, played) << "level " << i + 1;
+      EXPECT_EQ(roots[i] != nullptr, played) << "level " << i + 1;
     }
-    EXPECT_FALSE(Ref<GameObject>(level.spawnHolder));
-    EXPECT_EQ(level.item->transform()->position(), level.spawn->position() + Vector3(0, 0, 10));
+    EXPECT_FALSE(spawnHolder);
+    EXPECT_EQ(level.item->transform()->position(), spawn + Vector3(0, 0, 10));
     EXPECT_TRUE(level.root->activeInHierarchy());
   }
 }
@@ -350,10 +355,13 @@ TEST_F(LevelControllerTest, SurvivingTheClockCompletesTheSurvivalLevel) {
   EXPECT_EQ(gc.MainPlayer.Get(), Rider(2));
   EXPECT_EQ(Rider(2)->transform()->position(), builtSurvival.spawn->position());
   EXPECT_EQ(builtSurvival.race->player.Get(), BikeOf(2));
+  std::vector<Ref<GameObject>> roots;
+  for (const auto& level : built) roots.emplace_back(level.root);
+  const Ref<GameObject> survivalSpawnHolder(builtSurvival.spawnHolder);
   Frames(1, 0.02f);
-  for (const auto& level : built) EXPECT_FALSE(Ref<GameObject>(level.root));
+  for (const Ref<GameObject>& root : roots) EXPECT_FALSE(root);
   EXPECT_TRUE(builtSurvival.root->activeInHierarchy());
-  EXPECT_TRUE(Ref<GameObject>(builtSurvival.spawnHolder)) << "no spawn holder goes in survival mode";
+  EXPECT_TRUE(survivalSpawnHolder) << "no spawn holder goes in survival mode";
 
   GameSeconds(4.0f);
   EXPECT_EQ(Label(gc.Interface.TimerText), "00:00");

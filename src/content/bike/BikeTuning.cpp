@@ -45,9 +45,14 @@ std::optional<BikeTuning> BikeTuning::Load(std::string_view name, std::string& e
     error = std::filesystem::exists(file) ? readError : "unknown bike '" + std::string(name) + "'";
     return std::nullopt;
   }
+  return Parse(*json, name, file.string(), error);
+}
+
+std::optional<BikeTuning> BikeTuning::Parse(const nlohmann::json& json, std::string_view name, const std::string& file,
+                                            std::string& error) {
   BikeTuning t;
   t.name = std::string(name);
-  JsonFields f(*json, file.string());
+  JsonFields f(json, file);
   t.mass = f.Number("mass", t.mass, 1, 10000);
   t.bodyCentre = f.Vector("bodyCentre", t.bodyCentre);
   t.bodySize = f.Vector("bodySize", t.bodySize);

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/math/Vector3.h"
 #include "platform/physics/JointSpring.h"
 #include "platform/physics/WheelFrictionCurve.h"
@@ -65,6 +67,9 @@ struct BikeTuning {
 
   // assets/bikes/<name>.json over the defaults; nullopt and "file: field: what" when bad.
   static std::optional<BikeTuning> Load(std::string_view name, std::string& error);
+  // The same from an already parsed file; `file` names it in messages.
+  static std::optional<BikeTuning> Parse(const nlohmann::json& json, std::string_view name, const std::string& file,
+                                         std::string& error);
 };
 
 }  // namespace mtb

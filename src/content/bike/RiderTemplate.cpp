@@ -8,6 +8,7 @@
 #include "content/bike/Shapes.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
@@ -48,7 +49,21 @@ Transform* FindBone(Transform* root, const char* name) {
   return root;
 }
 
+// One controller for every rider of the run (animators keep their own state): riders are built
+// with each gameplay scene, and a controller per rider would outlive them all.
+struct RiderAssets final : EngineSystem {
+  AnimatorController* controller = nullptr;
+};
+
+AnimatorController* BuildRiderController();
+
 AnimatorController* RiderController() {
+  AnimatorController*& controller = Engine::Current().System<RiderAssets>().controller;
+  if (!controller) controller = BuildRiderController();
+  return controller;
+}
+
+AnimatorController* BuildRiderController() {
   AnimatorController* controller = AnimatorController::Create("Rider");
   controller->AddFloat("lean");
   controller->AddFloat("moveAlong");

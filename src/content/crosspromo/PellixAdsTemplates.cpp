@@ -159,6 +159,8 @@ void PellixAdsTemplates::Register() {
     for (Orientation o : {Orientation::Landscape, Orientation::Portrait}) {
       const Builder build = builder;  // a lambda cannot capture a structured binding in clang 14
       const std::string templateName = name + Suffix(o);
+      // Captured through a plain copy: clang 14 cannot capture a structured binding.
+      const Builder build = builder;
       Resources::RegisterPrefab(kFolder + templateName, Prefab{templateName, [build, o] { return build(o); }});
     }
 }

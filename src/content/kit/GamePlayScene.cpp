@@ -10,6 +10,7 @@
 #include "content/kit/KitLevel.h"
 #include "content/kit/KitPauseLink.h"
 #include "content/kit/KitWidgets.h"
+#include "content/kit/RiderBike.h"
 #include "content/kit/RiderRoster.h"
 #include "content/kit/StoreTemplate.h"
 #include "bike/MobileInputController.h"
@@ -136,7 +137,7 @@ std::optional<LevelBuild> BuildLevel(const std::string& file, const std::string&
 
 // The rider as the gameplay scene holds it: a player's bike with its progress tracker, wired to
 // the HUD's speedometer, and its own touch controls under a control group.
-void BuildRider(const RiderEntry& entry, const BuiltHud& hud, GamePlayScene::Built& built,
+void BuildRider(const RiderRoster& roster, const RiderEntry& entry, const BuiltHud& hud, GamePlayScene::Built& built,
                 std::vector<PlayerAttributes>& players) {
   std::string error;
   std::optional<BikeTuning> tuning = BikeTuning::Load(entry.bike, error);
@@ -144,6 +145,7 @@ void BuildRider(const RiderEntry& entry, const BuiltHud& hud, GamePlayScene::Bui
     Log::Error("The gameplay scene leaves out rider '" + entry.name + "': " + error);
     return;
   }
+  tuning = RiderBike(*tuning, roster, entry);
   BuiltBike bike = BuildBike(*tuning, BikeRole::Player, "rigid_bike (" + entry.name + ")");
   Player* tracker = AddTracker(bike, &hud);
   BuiltControls controls = BuildDriverControls(bike.hub);
@@ -296,7 +298,17 @@ void GamePlayScene::Build() {
 
   for (size_t n = 0; n < settings->levels.size(); ++n) {
     std::optional<LevelBuild> level = BuildLevel(settings->levels[n], "Level " + std::to_string(n + 1));
-    if (!level) continue;
+    if (!level) {
+      // The level keeps its number, so the ones after it stay where level selection shows them;
+      // selection keeps it locked, and a race asked for it says it was left out.
+      LevelData refused;
+      refused.LevelName = "(left out: " + settings->levels[n] + ")";
+      refused.LevelObject = GameObject::Create("Level " + std::to_string(n + 1));
+      refused.PrimaryPlayer = PlayerSpawn{0, nullptr};
+      controller->Levels.push_back(refused);
+      built.levels.emplace_back();
+      continue;
+    }
     controller->Levels.push_back(level->record);
     built.levels.push_back(std::move(level->race));
   }
@@ -315,7 +327,7 @@ void GamePlayScene::Build() {
 
   std::vector<PlayerAttributes> players;
   if (roster)
-    for (const RiderEntry& entry : roster->riders) BuildRider(entry, built.hud, built, players);
+    for (const RiderEntry& entry : roster->riders) BuildRider(*roster, entry, built.hud, built, players);
 
   controller->Interface = BuildInterface(controller);
   if (!controller->Levels.empty() && controller->Levels.front().LevelObject.Get() == GameObject::Find("Level 1")) {

@@ -1,5 +1,6 @@
 #include "content/levels/CourseBuilder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/bike/Shapes.h"
@@ -28,15 +29,87 @@ GameObject* BuildGround(const TerrainSettings& t) {
   field.columns = field.rows = resolution;
   field.cellSizeX = t.size.x / static_cast<float>(resolution - 1);
   field.cellSizeZ = t.size.y / static_cast<float>(resolution - 1);
-  field.heights.resize(static_cast<size_t>(field.columns) * static_cast<size_t>(field.rows));
-  for (int z = 0; z < field.rows; ++z)
-    for (int x = 0; x < field.columns; ++x)
-      field.heights[static_cast<size_t>(z) * static_cast<size_t>(field.columns) + static_cast<size_t>(x)] =
-          t.HeightAt(origin.x + static_cast<float>(x) * field.cellSizeX, origin.z + static_cast<float>(z) * field.cellSizeZ);
+  field.heights = t.HeightGrid(Vector2(origin.x, origin.z), field.columns, field.rows, field.cellSizeX, field.cellSizeZ);
   auto* terrain = ground->AddComponent<TerrainCollider>();
   terrain->SetHeightField(std::move(field));
   terrain->SetSharedMaterial(material);
   return ground;
+}
+
+// Scenery stands on the ground; a tree's crown is out of a rider's reach, so only its trunk collides.
+void BuildScenery(const std::vector<SceneryItem>& items, Transform* parent) {
+  for (const SceneryItem& item : items) {
+    const Quaternion yaw = Quaternion::Euler(0, item.yaw, 0);
+    switch (item.kind) {
+      case SceneryItem::Kind::Tree: {
+        GameObject* tree = GameObject::Create("Tree", parent);
+        tree->transform()->SetPositionAndRotation(item.position + Vector3(0, item.size.y / 2, 0), yaw);
+        tree->AddComponent<BoxCollider>()->SetSize(item.size);
+        Shapes::AddBox(tree, item.size, Color(0.4f, 0.28f, 0.15f));
+        GameObject* crown = GameObject::Create("Crown", tree->transform());
+        const float crownSize = item.size.y * 0.45f;
+        crown->transform()->SetLocalPosition(Vector3(0, item.size.y / 2, 0));
+        Shapes::AddBox(crown, Vector3(crownSize, crownSize, crownSize), Color(0.15f, 0.45f, 0.18f));
+        break;
+      }
+      case SceneryItem::Kind::Rock: {
+        GameObject* rock = GameObject::Create("Rock", parent);
+        // Half sunk, as rocks lie.
+        rock->transform()->SetPositionAndRotation(item.position + Vector3(0, item.size.y * 0.25f, 0), yaw);
+        rock->AddComponent<BoxCollider>()->SetSize(item.size);
+        Shapes::AddBox(rock, item.size, Color(0.5f, 0.5f, 0.52f));
+        break;
+      }
+      case SceneryItem::Kind::Fence: {
+        GameObject* fence = GameObject::Create("Fence", parent);
+        fence->transform()->SetPositionAndRotation(item.position + Vector3(0, item.size.y / 2, 0), yaw);
+        fence->AddComponent<BoxCollider>()->SetSize(item.size);
+        Shapes::AddBox(fence, item.size, Color(0.6f, 0.45f, 0.25f));
+        break;
+      }
+      case SceneryItem::Kind::Bridge: {
+        // Ridden on: ground, which the computer riders' sensors look past.
+        GameObject* deck = GameObject::Create("Bridge", parent);
+        deck->SetTag("Ground");
+        deck->transform()->SetPositionAndRotation(item.position - Vector3(0, item.size.y / 2, 0), yaw);
+        deck->AddComponent<BoxCollider>()->SetSize(item.size);
+        Shapes::AddBox(deck, item.size, Color(0.45f, 0.32f, 0.2f));
+        break;
+      }
+    }
+  }
+}
+
+// Invisible walls just outside the ground's four edges. A rider who strays far from the course (a
+// computer rider circling a waypoint it missed, a player riding off) meets a wall, and crashes or
+// is turned back by it, instead of riding off the edge of the world and falling for ever.
+void BuildBoundary(const TerrainSettings& t, Transform* ground) {
+  constexpr float kThickness = 1;  // metres
+  constexpr float kAbove = 3;      // metres above the highest ground
+  float low = t.HeightAt(t.centre.x, t.centre.y), high = low;
+  const int samples = 64;
+  for (int i = 0; i <= samples; ++i)
+    for (int j = 0; j <= samples; ++j) {
+      const float h = t.HeightAt(t.centre.x + t.size.x * (static_cast<float>(i) / samples - 0.5f),
+                                 t.centre.y + t.size.y * (static_cast<float>(j) / samples - 0.5f));
+      low = std::min(low, h);
+      high = std::max(high, h);
+    }
+  const float bottom = low - 1, top = high + kAbove;
+  const float midY = (bottom + top) / 2, height = top - bottom;
+  GameObject* boundary = GameObject::Create("Boundary", ground);
+  struct Wall {
+    Vector3 centre, size;
+  };
+  const float halfX = t.size.x / 2 + kThickness / 2, halfZ = t.size.y / 2 + kThickness / 2;
+  for (const Wall& w : {Wall{{t.centre.x - halfX, midY, t.centre.y}, {kThickness, height, t.size.y + 2 * kThickness}},
+                        Wall{{t.centre.x + halfX, midY, t.centre.y}, {kThickness, height, t.size.y + 2 * kThickness}},
+                        Wall{{t.centre.x, midY, t.centre.y - halfZ}, {t.size.x, height, kThickness}},
+                        Wall{{t.centre.x, midY, t.centre.y + halfZ}, {t.size.x, height, kThickness}}}) {
+    GameObject* wall = GameObject::Create("Wall", boundary->transform());
+    wall->transform()->SetPosition(w.centre);
+    wall->AddComponent<BoxCollider>()->SetSize(w.size);
+  }
 }
 
 }  // namespace
@@ -44,6 +117,7 @@ GameObject* BuildGround(const TerrainSettings& t) {
 BuiltCourse BuildCourse(const LevelFile& level) {
   BuiltCourse course;
   course.ground = BuildGround(level.terrain);
+  BuildBoundary(level.terrain, course.ground->transform());
 
   for (const PropSettings& p : level.props) {
     GameObject* prop = GameObject::Create(p.name);
@@ -52,6 +126,8 @@ BuiltCourse BuildCourse(const LevelFile& level) {
     prop->AddComponent<BoxCollider>()->SetSize(p.size);
     Shapes::AddBox(prop, p.size, p.ground ? Color(0.55f, 0.45f, 0.3f) : Color(0.6f, 0.6f, 0.62f));
   }
+
+  if (!level.scenery.empty()) BuildScenery(level.scenery, GameObject::Create("Scenery")->transform());
 
   GameObject* path = GameObject::Create("Path");
   path->AddComponent<WaypointContainer>()->isCircularWaypoint = level.circular;

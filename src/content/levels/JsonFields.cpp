@@ -1,5 +1,6 @@
 #include "content/levels/JsonFields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -31,19 +32,27 @@ std::string JsonFields::Where(const std::string& field) const {
   return file_ + ": " + (where.empty() ? "" : where + ": ");
 }
 
+std::string JsonFields::error() const {
+  std::string joined;
+  for (const std::string& line : errors_) joined += (joined.empty() ? "" : "\n") + line;
+  return joined;
+}
+
 void JsonFields::Fail(const std::string& field, const std::string& what) {
-  if (error_.empty()) error_ = Where(field) + what;
+  std::string line = Where(field) + what;
+  if (std::find(errors_.begin(), errors_.end(), line) == errors_.end()) errors_.push_back(std::move(line));
 }
 
 void JsonFields::Absorb(const JsonFields& nested) {
-  if (error_.empty() && !nested.ok()) error_ = nested.error();
+  for (const std::string& line : nested.errors_)
+    if (std::find(errors_.begin(), errors_.end(), line) == errors_.end()) errors_.push_back(line);
 }
 
 bool JsonFields::Has(const char* key) const { return object_.is_object() && object_.contains(key); }
 
 const nlohmann::json* JsonFields::Get(const char* key, bool required, const char* expected) {
-  if (!ok()) return nullptr;
-  if (!object_.is_object() || !object_.contains(key)) {
+  if (!object_.is_object()) return nullptr;  // already reported as not an object
+  if (!object_.contains(key)) {
     if (required) Fail(key, std::string("missing (expected ") + expected + ")");
     return nullptr;
   }
@@ -150,11 +159,12 @@ std::vector<JsonFields> JsonFields::Objects(const char* key, bool required, size
   std::vector<JsonFields> out;
   for (size_t i = 0; i < v->size(); ++i) {
     const std::string at = (path_.empty() ? std::string(key) : path_ + "." + key) + "[" + std::to_string(i) + "]";
-    out.emplace_back((*v)[i], file_, at);
-    if (!out.back().ok()) {
-      Absorb(out.back());
-      return {};
+    JsonFields item((*v)[i], file_, at);
+    if (!item.ok()) {
+      Absorb(item);  // not an object: nothing to read in it
+      continue;
     }
+    out.push_back(std::move(item));
   }
   return out;
 }

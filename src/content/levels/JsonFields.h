@@ -9,9 +9,9 @@
 
 namespace mtb {
 
-// Reads fields of an authored JSON object and remembers the first problem as "file: field: what",
-// so a bad content file is rejected with the exact place to fix. After a failure every read
-// returns its fallback, so callers can read a whole record and check ok() once.
+// Reads fields of an authored JSON object and remembers every problem as "file: field: what", so
+// a bad content file is rejected with all the places to fix at once. A read that fails returns its
+// fallback and reading goes on, so callers can read a whole record and check ok() once.
 class JsonFields {
  public:
   // Positions and sizes in metres: a course or a bike far beyond 100 km is a typing slip, and
@@ -20,8 +20,10 @@ class JsonFields {
 
   JsonFields(const nlohmann::json& object, std::string file, std::string path = "");
 
-  bool ok() const { return error_.empty(); }
-  const std::string& error() const { return error_; }
+  bool ok() const { return errors_.empty(); }
+  // Every problem, one line each, in the order found.
+  std::string error() const;
+  const std::vector<std::string>& errors() const { return errors_; }
 
   bool Has(const char* key) const;
   float Number(const char* key, std::optional<float> fallback = std::nullopt, float min = -1e9f, float max = 1e9f);
@@ -39,7 +41,7 @@ class JsonFields {
   std::vector<JsonFields> Objects(const char* key, bool required, size_t minCount = 0);
 
   void Fail(const std::string& field, const std::string& what);
-  // Takes the first error of a nested reader.
+  // Takes the problems of a nested reader.
   void Absorb(const JsonFields& nested);
   const nlohmann::json& raw() const { return object_; }
 
@@ -50,7 +52,7 @@ class JsonFields {
   const nlohmann::json& object_;
   std::string file_;
   std::string path_;
-  std::string error_;
+  std::vector<std::string> errors_;
 };
 
 }  // namespace mtb

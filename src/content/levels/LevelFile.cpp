@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/levels/JsonFields.h"
+#include "content/levels/Scenery.h"
 #include "platform/core/Resources.h"
 #include "platform/math/Mathf.h"
 #include "platform/storage/Json.h"
@@ -14,29 +15,6 @@ constexpr float kAboveGround = 0.1f;  // metres
 
 bool WithinCourse(double metres) { return std::isfinite(metres) && std::abs(metres) <= JsonFields::kMaxMetres; }
 }  // namespace
-
-float TerrainSettings::HeightAt(float x, float z) const {
-  if (kind == Kind::Plane) return 0;
-  float h = 0;
-  if (!profile.empty()) {
-    if (z <= profile.front().x) {
-      h = profile.front().y;
-    } else if (z >= profile.back().x) {
-      h = profile.back().y;
-    } else {
-      for (size_t i = 1; i < profile.size(); ++i) {
-        if (z > profile[i].x) continue;
-        const Vector2 a = profile[i - 1], b = profile[i];
-        // Smoothstep between profile points: no kinks for the wheels to catch on.
-        h = Mathf::SmoothStep(a.y, b.y, (z - a.x) / std::max(b.x - a.x, 1e-3f));
-        break;
-      }
-    }
-  }
-  if (hillAmplitude != 0 && hillWavelength > 0)
-    h += hillAmplitude * (Mathf::PerlinNoise(x / hillWavelength + 0.5f, z / hillWavelength + 0.5f) - 0.5f) * 2.0f;
-  return h;
-}
 
 std::filesystem::path LevelFile::Directory() { return Resources::AssetsDirectory() / "levels"; }
 
@@ -71,6 +49,103 @@ std::optional<LevelFile> LevelFile::Load(std::string_view name, std::string& err
 }
 
 std::optional<LevelFile> LevelFile::Parse(const nlohmann::json& json, const std::string& file, std::string& error) {
+  std::vector<std::string> problems;
+  LevelFile level = Read(json, file, problems);
+  if (!problems.empty()) {
+    error.clear();
+    for (const std::string& line : problems) error += (error.empty() ? "" : "\n") + line;
+    return std::nullopt;
+  }
+  return level;
+}
+
+namespace {
+
+std::optional<TerrainFeature::Kind> FeatureKind(const std::string& name) {
+  if (name == "hill") return TerrainFeature::Kind::Hill;
+  if (name == "valley") return TerrainFeature::Kind::Valley;
+  if (name == "ridge") return TerrainFeature::Kind::Ridge;
+  if (name == "river") return TerrainFeature::Kind::River;
+  return std::nullopt;
+}
+
+void ReadTerrain(JsonFields& terrain, TerrainSettings& t) {
+  const std::string kind = terrain.String("kind");
+  if (kind == "plane") {
+    t.kind = TerrainSettings::Kind::Plane;
+  } else if (kind == "heightfield") {
+    t.kind = TerrainSettings::Kind::Heightfield;
+  } else if (terrain.Has("kind") && terrain.raw()["kind"].is_string()) {
+    terrain.Fail("kind", "expected \"plane\" or \"heightfield\"");
+  }
+  const std::vector<float> size = terrain.Numbers("size", 2, 2);
+  if (size.size() == 2) {
+    t.size = {size[0], size[1]};
+    if (size[0] < 4 || size[1] < 4) terrain.Fail("size", "must be at least 4 m each way");
+  }
+  if (terrain.Has("centre")) {
+    const std::vector<float> centre = terrain.Numbers("centre", 2, 2);
+    if (centre.size() == 2) t.centre = {centre[0], centre[1]};
+  }
+  t.resolution = terrain.Integer("resolution", 129, 2, 1025);
+  t.hillAmplitude = terrain.Number("hillAmplitude", 0.0f, 0, 50);
+  t.hillWavelength = terrain.Number("hillWavelength", 60.0f, 1, 10000);
+  t.friction = terrain.Number("friction", 1.0f, 0, 10);
+  t.seed = terrain.Integer("seed", 0, 0, 1000000000);
+  t.trackWidth = terrain.Number("trackWidth", 0.0f, 0, 100);
+  if (terrain.Has("profile")) {
+    const nlohmann::json& profile = terrain.raw()["profile"];
+    bool good = profile.is_array();
+    if (good)
+      for (const auto& point : profile) {
+        if (!point.is_array() || point.size() != 2 || !point[0].is_number() || !point[1].is_number() ||
+            !WithinCourse(point[0].get<double>()) || !WithinCourse(point[1].get<double>())) {
+          good = false;
+          break;
+        }
+        t.profile.push_back({point[0].get<float>(), point[1].get<float>()});
+      }
+    if (good)
+      for (size_t i = 1; i < t.profile.size(); ++i)
+        if (t.profile[i].x <= t.profile[i - 1].x) good = false;
+    if (!good) terrain.Fail("profile", "expected [z, height] pairs of metres within 100 km, with z increasing");
+  }
+  for (JsonFields& f : terrain.Objects("features", false)) {
+    TerrainFeature feature;
+    const std::string type = f.String("type");
+    if (auto k = FeatureKind(type)) feature.kind = *k;
+    else if (f.Has("type") && f.raw()["type"].is_string()) f.Fail("type", "expected hill, valley, ridge or river, not '" + type + "'");
+    const std::vector<float> from = f.Numbers(feature.kind == TerrainFeature::Kind::Hill ||
+                                                      feature.kind == TerrainFeature::Kind::Valley
+                                                  ? "at"
+                                                  : "from",
+                                              2, 2);
+    if (from.size() == 2) feature.from = {from[0], from[1]};
+    if (feature.kind == TerrainFeature::Kind::Ridge || feature.kind == TerrainFeature::Kind::River) {
+      const std::vector<float> to = f.Numbers("to", 2, 2);
+      if (to.size() == 2) feature.to = {to[0], to[1]};
+    } else {
+      feature.to = feature.from;
+    }
+    feature.width = f.Number("width", std::nullopt, 1, 10000);
+    feature.height = f.Number("height", std::nullopt, 0, 500);
+    terrain.Absorb(f);
+    t.features.push_back(feature);
+  }
+}
+
+void ReadScenery(JsonFields& scenery, ScenerySettings& s) {
+  s.seed = scenery.Integer("seed", s.seed, 0, 1000000000);
+  s.trees = scenery.Integer("trees", 0, 0, 2000);
+  s.rocks = scenery.Integer("rocks", 0, 0, 2000);
+  s.clearance = scenery.Number("clearance", s.clearance, 0, 1000);
+  s.fences = scenery.Bool("fences", false);
+  s.fenceTurnDegrees = scenery.Number("fenceTurnDegrees", s.fenceTurnDegrees, 1, 180);
+}
+
+}  // namespace
+
+LevelFile LevelFile::Read(const nlohmann::json& json, const std::string& file, std::vector<std::string>& problems) {
   JsonFields root(json, file);
   LevelFile level;
   level.file = file;
@@ -80,45 +155,7 @@ std::optional<LevelFile> LevelFile::Parse(const nlohmann::json& json, const std:
   level.circular = root.Bool("circular", false);
 
   if (auto terrain = root.Object("terrain", true)) {
-    TerrainSettings& t = level.terrain;
-    const std::string kind = terrain->String("kind");
-    if (kind == "plane") {
-      t.kind = TerrainSettings::Kind::Plane;
-    } else if (kind == "heightfield") {
-      t.kind = TerrainSettings::Kind::Heightfield;
-    } else if (terrain->ok()) {
-      terrain->Fail("kind", "expected \"plane\" or \"heightfield\"");
-    }
-    const std::vector<float> size = terrain->Numbers("size", 2, 2);
-    if (size.size() == 2) {
-      t.size = {size[0], size[1]};
-      if (size[0] < 4 || size[1] < 4) terrain->Fail("size", "must be at least 4 m each way");
-    }
-    if (terrain->Has("centre")) {
-      const std::vector<float> centre = terrain->Numbers("centre", 2, 2);
-      if (centre.size() == 2) t.centre = {centre[0], centre[1]};
-    }
-    t.resolution = terrain->Integer("resolution", 129, 2, 1025);
-    t.hillAmplitude = terrain->Number("hillAmplitude", 0.0f, 0, 50);
-    t.hillWavelength = terrain->Number("hillWavelength", 60.0f, 1, 10000);
-    t.friction = terrain->Number("friction", 1.0f, 0, 10);
-    if (terrain->Has("profile")) {
-      const nlohmann::json& profile = terrain->raw()["profile"];
-      bool good = profile.is_array();
-      if (good)
-        for (const auto& point : profile) {
-          if (!point.is_array() || point.size() != 2 || !point[0].is_number() || !point[1].is_number() ||
-              !WithinCourse(point[0].get<double>()) || !WithinCourse(point[1].get<double>())) {
-            good = false;
-            break;
-          }
-          t.profile.push_back({point[0].get<float>(), point[1].get<float>()});
-        }
-      if (good)
-        for (size_t i = 1; i < t.profile.size(); ++i)
-          if (t.profile[i].x <= t.profile[i - 1].x) good = false;
-      if (!good) terrain->Fail("profile", "expected [z, height] pairs of metres within 100 km, with z increasing");
-    }
+    ReadTerrain(*terrain, level.terrain);
     root.Absorb(*terrain);
   }
 
@@ -151,17 +188,36 @@ std::optional<LevelFile> LevelFile::Parse(const nlohmann::json& json, const std:
     level.waypoints.push_back(w);
   }
 
-  if (!root.ok()) {
-    error = root.error();
-    return std::nullopt;
+  if (auto scenery = root.Object("scenery", false)) {
+    ReadScenery(*scenery, level.scenerySettings);
+    root.Absorb(*scenery);
   }
+
+  for (const std::string& line : root.errors()) problems.push_back(line);
+  // The ground is smoothed along the track, so the track is known before any height is asked.
+  for (const WaypointSettings& w : level.waypoints) level.terrain.track.push_back({w.position.x, w.position.z});
   // Points authored as [x, z] sit just above the ground.
   auto settle = [&](Vector3& p) {
     if (std::isnan(p.y)) p.y = level.terrain.HeightAt(p.x, p.z) + kAboveGround;
   };
   settle(level.startPosition);
   for (WaypointSettings& w : level.waypoints) settle(w.position);
+  if (root.ok()) level.scenery = GenerateScenery(level);
   return level;
+}
+
+float LevelFile::PathLength(int first, int last) const {
+  float metres = 0;
+  for (int i = std::max(first, 0) + 1; i <= last && i < static_cast<int>(waypoints.size()); ++i)
+    metres += Vector3::Distance(waypoints[static_cast<size_t>(i - 1)].position, waypoints[static_cast<size_t>(i)].position);
+  return metres;
+}
+
+float LevelFile::PathClimb(int first, int last) const {
+  float metres = 0;
+  for (int i = std::max(first, 0) + 1; i <= last && i < static_cast<int>(waypoints.size()); ++i)
+    metres += std::max(0.0f, waypoints[static_cast<size_t>(i)].position.y - waypoints[static_cast<size_t>(i - 1)].position.y);
+  return metres;
 }
 
 float LevelFile::WaypointYaw(size_t index) const {

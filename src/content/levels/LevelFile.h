@@ -12,8 +12,20 @@
 
 namespace mtb {
 
+// A landform laid over the terrain's profile. Hills and valleys are round, centred on `from`;
+// ridges and rivers run from `from` to `to`. Rivers are cut only beside the track: where one
+// crosses it the scenery puts a bridge.
+struct TerrainFeature {
+  enum class Kind { Hill, Valley, Ridge, River };
+  Kind kind = Kind::Hill;
+  Vector2 from;       // x, z metres
+  Vector2 to;         // x, z metres (ridge and river)
+  float width = 40;   // metres: diameter of a hill or valley, full width of a ridge or river
+  float height = 5;   // metres: up for a hill or ridge, down for a valley or river
+};
+
 // The ground a course is built on: a flat plane or a heightfield whose height follows a profile
-// along z, with optional gentle bumps.
+// along z, with landforms, and seeded bumps away from the track.
 struct TerrainSettings {
   enum class Kind { Plane, Heightfield };
   Kind kind = Kind::Plane;
@@ -24,8 +36,43 @@ struct TerrainSettings {
   float hillAmplitude = 0;       // metres of extra bumps (heightfield only)
   float hillWavelength = 60;     // metres between bumps
   float friction = 1;
+  int seed = 0;                  // shifts the bumps, so two levels with the same numbers differ
+  std::vector<TerrainFeature> features;
+  // Within half this of the track the bumps and rivers fade out, so the riding line is smooth;
+  // 0 leaves the bumps everywhere.
+  float trackWidth = 0;          // metres
+  std::vector<Vector2> track;    // x, z of the waypoints: the line the ground is smoothed along
 
   float HeightAt(float x, float z) const;
+  // HeightAt over a grid of samples, row by row along z, from `origin` (x, z) on.
+  std::vector<float> HeightGrid(Vector2 origin, int columns, int rows, float cellX, float cellZ) const;
+  // Metres from (x, z) to the track line; a very large number without a track.
+  float DistanceToTrack(float x, float z) const;
+
+ private:
+  // The height of the profile and landforms, and in `beside` what only the ground away from the
+  // track gets (rivers, bumps).
+  float Shape(float x, float z, float& beside) const;
+  float BesideWeight(float distanceToTrack) const;
+};
+
+// What stands beside the track: generated from a seed by the level file's "scenery" block, so a
+// level keeps the same trees from run to run. Every item is a collider a rider can hit.
+struct SceneryItem {
+  enum class Kind { Tree, Rock, Fence, Bridge };
+  Kind kind = Kind::Tree;
+  Vector3 position;   // bottom centre, metres (a bridge: the middle of its deck's top)
+  Vector3 size;       // metres (across, up, along)
+  float yaw = 0;      // degrees
+};
+
+struct ScenerySettings {
+  int seed = 1;
+  int trees = 0;
+  int rocks = 0;
+  float clearance = 10;  // metres: trees and rocks keep this far from the track line
+  bool fences = false;   // fences on the outside of the sharp bends
+  float fenceTurnDegrees = 35;  // a bend this sharp or sharper gets a fence
 };
 
 // A static box in the course: a ramp, a wall, a kerb. Ramps and other ridable props are ground
@@ -58,16 +105,23 @@ struct LevelFile {
   float startYaw = 0;          // degrees
   bool circular = false;       // the last waypoint joins the first
   std::vector<WaypointSettings> waypoints;
+  ScenerySettings scenerySettings;
+  std::vector<SceneryItem> scenery;  // generated from scenerySettings, bridges included
   nlohmann::json source;       // the whole file, for the blocks other content reads
 
   // Reads assets/levels/<name>.json; on a bad or missing field, nullopt and "file: field: what".
   static std::optional<LevelFile> Load(std::string_view name, std::string& error);
   static std::optional<LevelFile> Parse(const nlohmann::json& json, const std::string& file, std::string& error);
+  // Reads what it can and adds every problem to `problems`, one "file: field: what" line each.
+  static LevelFile Read(const nlohmann::json& json, const std::string& file, std::vector<std::string>& problems);
   static std::filesystem::path Directory();
   static std::vector<std::string> Available();
 
   // Yaw (degrees) a bike standing at waypoint i faces: its authored yaw, else towards the next.
   float WaypointYaw(size_t index) const;
+  // Metres along the waypoints from `first` to `last`, and the sum of their rises.
+  float PathLength(int first, int last) const;
+  float PathClimb(int first, int last) const;
 };
 
 }  // namespace mtb

@@ -1,9 +1,13 @@
+#include <cstdio>
 #include <string>
+
+#include "content/kit/LevelCatalogue.h"
 
 #include "content/kit/KitWidgets.h"
 #include "content/menus/MenuArt.h"
 #include "content/menus/MenuScenes.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -11,6 +15,26 @@
 #include "screens/Kivo_LevelSelection.h"
 
 namespace mtb::menu_scenes {
+namespace {
+
+// "Ridge Run: 1.4 km, 38 m of climbing, 4 rivals, 3:00 on the clock. Climb the ridge …"
+std::string LevelInfoText(const LevelEntry& level) {
+  char facts[160];
+  std::snprintf(facts, sizeof facts, "%s: %.1f km, %.0f m of climbing, %zu rivals", level.kit->name.c_str(),
+                static_cast<double>(level.lengthMetres) / 1000.0, static_cast<double>(level.climbMetres),
+                level.race->opponents.size());
+  std::string text = facts;
+  if (std::optional<int> limit = level.timeLimitSeconds()) {
+    char clock[32];
+    std::snprintf(clock, sizeof clock, ", %d:%02d on the clock", *limit / 60, *limit % 60);
+    text += clock;
+  }
+  text += ".";
+  if (!level.kit->brief.empty()) text += " " + level.kit->brief;
+  return text;
+}
+
+}  // namespace
 
 void BuildLevelSelection() {
   menu_art::MenuCamera();
@@ -28,12 +52,21 @@ void BuildLevelSelection() {
   selection->HighlightOffset = 8;
   selection->EnableDynamicLabels = true;
   selection->EnableLevelInfo = true;
-  selection->LevelInfo = {
-      "Meadow: a gentle roll through the grass. Learn the bike and beat two riders to the line.",
-      "Ridge: a long climb and a fast drop along the crest. Mind the checkpoints.",
-      "Canyon: tight turns between the rocks against the valley's best.",
-      "Coming soon.", "Coming soon.", "Coming soon.", "Coming soon.", "Coming soon.", "Coming soon.", "Coming soon.",
-  };
+  // Each level's description comes from its file, so a new or changed level needs no edit here;
+  // a level the game refuses stays locked and says why.
+  std::string error;
+  if (std::optional<LevelCatalogue> catalogue = LevelCatalogue::Load(error)) {
+    for (const LevelEntry& level : catalogue->levels) {
+      selection->LevelInfo.push_back(level.playable() ? LevelInfoText(level) : level.RefusalText());
+      if (!level.playable()) {
+        for (const std::string& problem : level.problems) Log::Error("Level " + std::to_string(level.level) + " is locked: " + problem);
+        selection->RefusedLevels.push_back(level.level);
+      }
+    }
+  } else {
+    Log::Error("Level selection has no level descriptions: " + error);
+  }
+  while (selection->LevelInfo.size() < static_cast<size_t>(kLevelButtons)) selection->LevelInfo.push_back("Coming soon.");
 
   RectTransform* levels = widgets::Panel(ui, "LevelsPanel", {0, 90}, {1000, 260});
   for (int i = 0; i < kLevelButtons; ++i) {

@@ -8,6 +8,7 @@
 #include "camera_hud/Timer.h"
 #include "content/bike/Shapes.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/physics/BoxCollider.h"
@@ -106,7 +107,7 @@ std::optional<BuiltRace> BuildRace(LevelFile level, const RaceOptions& options, 
     tunings.emplace(bike, std::move(*tuning));
     return true;
   };
-  if (options.player && !need(settings->playerBike)) return std::nullopt;
+  if (options.player && !options.playerTuning && !need(settings->playerBike)) return std::nullopt;
   for (const OpponentSettings& rider : riders)
     if (!need(rider.bike)) return std::nullopt;
 
@@ -162,12 +163,18 @@ std::optional<BuiltRace> BuildRace(LevelFile level, const RaceOptions& options, 
   built.start = start->transform();
   if (options.player) {
     built.playerName = s.playerName;
-    built.player = BuildBike(tunings.at(s.playerBike), BikeRole::Player, "rigid_bike");
+    built.player = BuildBike(options.playerTuning ? *options.playerTuning : tunings.at(s.playerBike), BikeRole::Player,
+                             "rigid_bike");
     built.player.root->transform()->SetPositionAndRotation(l.startPosition, facing);
   }
+  std::vector<int> slots(riders.size());
+  for (size_t k = 0; k < slots.size(); ++k) slots[k] = static_cast<int>(k);
+  if (s.grid.shuffle)
+    for (size_t k = slots.size(); k > 1; --k)
+      std::swap(slots[k - 1], slots[static_cast<size_t>(Random::Range(0, static_cast<int>(k)))]);
   for (size_t k = 0; k < riders.size(); ++k) {
     BuiltBike rival = BuildBike(tunings.at(riders[k].bike), BikeRole::Opponent, "rigid_bike (" + riders[k].name + ")");
-    Vector3 slot = s.GridSlot(static_cast<int>(k), l.startPosition, l.startYaw);
+    Vector3 slot = s.GridSlot(slots[k], l.startPosition, l.startYaw);
     slot.y = l.terrain.HeightAt(slot.x, slot.z) + kAboveGround;
     rival.root->transform()->SetPositionAndRotation(slot, facing);
     rival.bike->gameManager = built.race;

@@ -28,6 +28,8 @@ struct RaceOptions {
   // level controller does it). Off for a level controller that places its own rider: it then
   // calls ConnectPlayer itself.
   bool player = true;
+  // The player's bike as a rider's attributes make it; default: the race block's player bike.
+  std::optional<BikeTuning> playerTuning;
   bool camera = true;           // the main camera with the chase camera
   bool driverControls = true;   // the touch and keyboard drivers of the player's bike
   bool hud = true;              // speedometer, countdown label, checkpoint markers

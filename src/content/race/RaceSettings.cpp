@@ -58,6 +58,7 @@ std::optional<RaceSettings> RaceSettings::Read(const LevelFile& level, std::stri
     s.grid.rowSpacing = grid->Number("rowSpacing", s.grid.rowSpacing, 1, 50);
     s.grid.columnSpacing = grid->Number("columnSpacing", s.grid.columnSpacing, 1, 50);
     s.grid.behindStart = grid->Number("behindStart", s.grid.behindStart, 1, 100);
+    s.grid.shuffle = grid->Bool("shuffle", false);
     race->Absorb(*grid);
   }
   s.gateSize = race->Vector("gateSize", s.gateSize);

@@ -22,6 +22,9 @@ struct GridSettings {
   float rowSpacing = 4;         // metres between rows
   float columnSpacing = 2.5f;   // metres between slots of a row
   float behindStart = 6;        // metres from the start line to the first row
+  // The rivals take the slots in an order drawn from the race's seed, so each race starts from
+  // a different grid; off, they stand in the order the level lists them.
+  bool shuffle = false;
 };
 
 // The "race" block of a level file: which part of the course is raced, where the checkpoints and

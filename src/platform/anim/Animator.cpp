@@ -5,6 +5,7 @@
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Visibility.h"
 #include "platform/math/Mathf.h"
 
 namespace mtb {
@@ -376,6 +377,8 @@ void Animator::Advance(float deltaSeconds) {
 
 void Animator::CallIKHandlers() {
   if (!controller_) return;
+  // IK goals only place the drawn limbs: nobody drawing this rider, nobody needs them.
+  if (!Visibility::IsDrawn(*gameObject())) return;
   // The handlers are looked up again only when the object's components change.
   if (ikHandlersVersion_ != gameObject()->componentsVersion() || !ikHandlersFound_) {
     ikHandlers_.clear();

@@ -19,15 +19,29 @@ void AnimatorSystem::Remove(Animator* animator) {
   std::erase_if(animators_, [&](const Ref<Animator>& a) { return !a || a.Get() == animator; });
 }
 
+std::vector<Ref<Animator>> AnimatorSystem::TakeSnapshot() {
+  // Handlers may add, enable or disable animators while we walk them: walk a copy, in a buffer kept
+  // across frames (taken, so a nested walk would get a buffer of its own).
+  std::vector<Ref<Animator>> snapshot = std::move(snapshot_);
+  snapshot.assign(animators_.begin(), animators_.end());
+  return snapshot;
+}
+
+void AnimatorSystem::GiveBackSnapshot(std::vector<Ref<Animator>> snapshot) {
+  snapshot.clear();
+  snapshot_ = std::move(snapshot);
+}
+
 void AnimatorSystem::FixedStep(float dt) {
-  const auto animators = animators_;  // handlers may enable or disable animators
+  std::vector<Ref<Animator>> animators = TakeSnapshot();
   for (const auto& animator : animators)
     if (animator && animator->isActiveAndEnabled() && animator->updateMode == AnimatorUpdateMode::AnimatePhysics)
       animator->Advance(dt);
+  GiveBackSnapshot(std::move(animators));
 }
 
 void AnimatorSystem::AfterUpdate() {
-  const auto animators = animators_;
+  std::vector<Ref<Animator>> animators = TakeSnapshot();
   for (const auto& animator : animators) {
     if (!animator || !animator->isActiveAndEnabled()) continue;
     switch (animator->updateMode) {
@@ -41,6 +55,7 @@ void AnimatorSystem::AfterUpdate() {
         break;
     }
   }
+  GiveBackSnapshot(std::move(animators));
 }
 
 }  // namespace mtb

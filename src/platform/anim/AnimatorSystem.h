@@ -21,8 +21,11 @@ class AnimatorSystem final : public EngineSystem {
   friend class Animator;
   void Add(Animator* animator);
   void Remove(Animator* animator);
+  std::vector<Ref<Animator>> TakeSnapshot();
+  void GiveBackSnapshot(std::vector<Ref<Animator>> snapshot);
 
   std::vector<Ref<Animator>> animators_;
+  std::vector<Ref<Animator>> snapshot_;  // storage of the walk's copy, kept across frames
 };
 
 }  // namespace mtb

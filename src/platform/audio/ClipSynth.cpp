@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/ClipCache.h"
 #include "platform/core/Log.h"
 #include "platform/math/Mathf.h"
 
@@ -45,9 +46,13 @@ void Normalise(std::vector<float>& samples, float amplitude) {
   for (float& s : samples) s *= scale;
 }
 
-AudioClip* Finish(std::string name, std::vector<float> samples, float amplitude) {
+void Shape(std::vector<float>& samples, float amplitude) {
   Fade(samples);
   Normalise(samples, amplitude);
+}
+
+AudioClip* Finish(std::string name, std::vector<float> samples, float amplitude) {
+  Shape(samples, amplitude);
   return AudioClip::Create(std::move(name), std::move(samples), 1, ClipSynth::kSampleRate);
 }
 
@@ -63,6 +68,10 @@ AudioClip* ClipSynth::Tone(std::string name, float frequencyHz, float seconds, f
 
 AudioClip* ClipSynth::Chirp(std::string name, float startHz, float endHz, float seconds, float amplitude) {
   if (!CheckLength(name, seconds) || !CheckPitch(name, startHz) || !CheckPitch(name, endHz)) return nullptr;
+  ClipCache::Key key("Chirp");  // a power and a sine per sample: worth keeping too
+  key.Add(startHz).Add(endHz).Add(seconds).Add(amplitude);
+  if (std::optional<std::vector<float>> cached = ClipCache::Read(key))
+    return AudioClip::Create(std::move(name), std::move(*cached), 1, kSampleRate);
   std::vector<float> samples(FramesOf(seconds));
   const double ratio = static_cast<double>(endHz) / startHz;
   double phase = 0.0;
@@ -72,7 +81,9 @@ AudioClip* ClipSynth::Chirp(std::string name, float startHz, float endHz, float 
     samples[i] = static_cast<float>(std::sin(phase));
     phase += kTwoPi * hz / kSampleRate;
   }
-  return Finish(std::move(name), std::move(samples), amplitude);
+  Shape(samples, amplitude);
+  ClipCache::Write(key, samples);
+  return AudioClip::Create(std::move(name), std::move(samples), 1, kSampleRate);
 }
 
 AudioClip* ClipSynth::NoiseBurst(std::string name, float seconds, float amplitude, uint32_t seed) {
@@ -101,6 +112,12 @@ AudioClip* ClipSynth::MusicLoop(std::string name, const std::vector<Note>& melod
   for (const Note& note : melody) totalBeats += std::max(0.0f, note.beats);
   const float seconds = static_cast<float>(totalBeats * beatSeconds * repeats);
   if (!CheckLength(name, seconds)) return nullptr;
+  // Seconds of sine sums: made once, then read from the cache on every later start.
+  ClipCache::Key key("MusicLoop");
+  for (const Note& note : melody) key.Add(note.frequencyHz).Add(note.beats);
+  key.Add(beatsPerMinute).Add(repeats).Add(amplitude);
+  if (std::optional<std::vector<float>> cached = ClipCache::Read(key))
+    return AudioClip::Create(std::move(name), std::move(*cached), 1, kSampleRate);
   std::vector<float> samples(FramesOf(seconds));
 
   size_t start = 0;
@@ -128,7 +145,9 @@ AudioClip* ClipSynth::MusicLoop(std::string name, const std::vector<Note>& melod
       samples[beat + i] += static_cast<float>(0.5 * std::sin(kTwoPi * 55.0 * t) * std::exp(-12.0 * t));
     }
   }
-  return Finish(std::move(name), std::move(samples), amplitude);
+  Shape(samples, amplitude);
+  ClipCache::Write(key, samples);
+  return AudioClip::Create(std::move(name), std::move(samples), 1, kSampleRate);
 }
 
 AudioClip* ClipSynth::DefaultMusicLoop(std::string name, float seconds) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/EngineStats.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -13,6 +14,15 @@
 
 namespace mtb {
 namespace {
+
+// Systems are made on first use, which may be inside another system's step: the list may grow
+// (and move) while it is walked. Those made during a walk join from the next one, as before.
+template <class F>
+void WalkSystems(const std::vector<EngineSystem*>& systems, F f) {
+  const size_t count = systems.size();
+  for (size_t i = 0; i < count; ++i) f(systems[i]);
+}
+
 
 std::vector<std::function<void()>>& ResetHooks() {
   static std::vector<std::function<void()>> hooks;
@@ -50,7 +60,7 @@ Engine::Engine(EngineSettings settings) {
 
 Engine::~Engine() {
   shuttingDown_ = true;
-  for (EngineSystem* system : systemOrder_) system->Shutdown();
+  WalkSystems(systemOrder_, [&](EngineSystem* system) { system->Shutdown(); });
   scenes_->DestroyEverything();
   FlushDestroyQueue();
   coroutines_.StopEverything();
@@ -71,6 +81,36 @@ Engine& Engine::Current() {
 }
 
 void Engine::Frame(float realDeltaSeconds) {
+  if (EngineStats::enabled()) {
+    EngineStats::BeginFrame();
+    RunFrame(realDeltaSeconds, true);
+    EngineStats::EndFrame();
+  } else {
+    RunFrame(realDeltaSeconds, false);
+  }
+}
+
+namespace {
+
+// Runs one hook of every system, charged to each system's stats group when measuring.
+template <class Hook>
+void ForEachSystem(const std::vector<EngineSystem*>& systems, bool measured, Hook hook) {
+  // Indexed over the size at the start: see WalkSystems.
+  const size_t count = systems.size();
+  if (!measured) {
+    for (size_t i = 0; i < count; ++i) hook(*systems[i]);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    EngineSystem* system = systems[i];
+    EngineStats::Scope scope(EngineStats::GroupOf(typeid(*system)));
+    hook(*system);
+  }
+}
+
+}  // namespace
+
+void Engine::RunFrame(float realDeltaSeconds, bool measured) {
   if (!(realDeltaSeconds >= 0)) realDeltaSeconds = 0;
   Time::State& t = Time::s_;
   ++t.frameCount;
@@ -81,25 +121,25 @@ void Engine::Frame(float realDeltaSeconds) {
   t.time += t.deltaTime;
 
   registry_.RunStarts();
-  RunFixedSteps();
-  for (EngineSystem* system : systemOrder_) system->AfterFixedSteps();
+  RunFixedSteps(measured);
+  ForEachSystem(systemOrder_, measured, [](EngineSystem& s) { s.AfterFixedSteps(); });
 
-  for (EngineSystem* system : systemOrder_) system->BeforeUpdate(realDeltaSeconds);
+  ForEachSystem(systemOrder_, measured, [realDeltaSeconds](EngineSystem& s) { s.BeforeUpdate(realDeltaSeconds); });
   registry_.RunStarts();
-  registry_.RunUpdates();
+  registry_.RunUpdates(measured);
   scheduler_.RunDue(t.time, t.unscaledTime);
   coroutines_.RunFrameWaits(t.frameCount);
-  for (EngineSystem* system : systemOrder_) system->AfterUpdate();
-  registry_.RunLateUpdates();
-  for (EngineSystem* system : systemOrder_) system->Render();
+  ForEachSystem(systemOrder_, measured, [](EngineSystem& s) { s.AfterUpdate(); });
+  registry_.RunLateUpdates(measured);
+  ForEachSystem(systemOrder_, measured, [](EngineSystem& s) { s.Render(); });
 
-  for (EngineSystem* system : systemOrder_) system->EndOfFrame();
+  ForEachSystem(systemOrder_, measured, [](EngineSystem& s) { s.EndOfFrame(); });
   FlushDestroyQueue();
   scenes_->EndOfFrame();
   registry_.Compact();
 }
 
-void Engine::RunFixedSteps() {
+void Engine::RunFixedSteps(bool measured) {
   Time::State& t = Time::s_;
   // Both clocks add the same float steps in double precision, so a frame of exactly one step
   // length always runs exactly one step.
@@ -107,9 +147,10 @@ void Engine::RunFixedSteps() {
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
     registry_.RunStarts();
-    registry_.RunFixedUpdates();
-    for (EngineSystem* system : systemOrder_) system->FixedStep(t.fixedDeltaTime);
-    for (EngineSystem* system : systemOrder_) system->AfterFixedStep();
+    registry_.RunFixedUpdates(measured);
+    const float dt = t.fixedDeltaTime;
+    ForEachSystem(systemOrder_, measured, [dt](EngineSystem& s) { s.FixedStep(dt); });
+    ForEachSystem(systemOrder_, measured, [](EngineSystem& s) { s.AfterFixedStep(); });
     t.inFixedStep = false;
     ++fixedSteps_;
   }

@@ -82,7 +82,8 @@ class Engine {
  static size_t NextSystemId();
 
  private:
-  void RunFixedSteps();
+  void RunFrame(float realDeltaSeconds, bool measured);  // measured: charge the stats groups
+  void RunFixedSteps(bool measured);
   void DestroyGameObject(GameObject* object);
   void DestroyComponent(Component* component);
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineStats.h"
 #include "platform/core/GameObject.h"
 
 namespace mtb {
@@ -112,23 +113,32 @@ void ObjectRegistry::RunStarts() {
 }
 
 template <class Call>
-void ObjectRegistry::RunList(int list, Call call) {
+void ObjectRegistry::RunList(int list, Call call, bool measured) {
   std::vector<Behaviour*>& entries = lists_[list];
   const size_t count = entries.size();  // behaviours added meanwhile wait for the next frame
+  if (!measured) {
+    for (size_t i = 0; i < count; ++i) {
+      Behaviour* b = entries[i];
+      if (b && b->enableDelivered_ && b->started_) call(b);
+    }
+    return;
+  }
   for (size_t i = 0; i < count; ++i) {
     Behaviour* b = entries[i];
-    if (b && b->enableDelivered_ && b->started_) call(b);
+    if (!b || !b->enableDelivered_ || !b->started_) continue;
+    EngineStats::Scope scope(EngineStats::GroupOf(typeid(*b), EngineStats::kOtherComponents));
+    call(b);
   }
 }
 
-void ObjectRegistry::RunFixedUpdates() {
-  RunList(0, [](Behaviour* b) { b->FixedUpdate(); });
+void ObjectRegistry::RunFixedUpdates(bool measured) {
+  RunList(0, [](Behaviour* b) { b->FixedUpdate(); }, measured);
 }
-void ObjectRegistry::RunUpdates() {
-  RunList(1, [](Behaviour* b) { b->Update(); });
+void ObjectRegistry::RunUpdates(bool measured) {
+  RunList(1, [](Behaviour* b) { b->Update(); }, measured);
 }
-void ObjectRegistry::RunLateUpdates() {
-  RunList(2, [](Behaviour* b) { b->LateUpdate(); });
+void ObjectRegistry::RunLateUpdates(bool measured) {
+  RunList(2, [](Behaviour* b) { b->LateUpdate(); }, measured);
 }
 
 void ObjectRegistry::ForEachActiveBehaviour(const std::function<void(Behaviour&)>& visit) {

@@ -36,16 +36,17 @@ class ObjectRegistry {
   bool InBatch() const { return batchDepth_ > 0; }
 
   void RunStarts();
-  void RunFixedUpdates();
-  void RunUpdates();
-  void RunLateUpdates();
+  // measured: each call charged to its class's stats group (EngineStats)
+  void RunFixedUpdates(bool measured = false);
+  void RunUpdates(bool measured = false);
+  void RunLateUpdates(bool measured = false);
   void ForEachActiveBehaviour(const std::function<void(Behaviour&)>& visit);
   void Compact();
 
  private:
   void QueueStart(Behaviour* behaviour);
   template <class Call>
-  void RunList(int list, Call call);
+  void RunList(int list, Call call, bool measured);
 
   std::vector<GameObject*> objects_;
   std::vector<Component*> components_;

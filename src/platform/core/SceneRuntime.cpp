@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineStats.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -108,6 +109,8 @@ void SceneRuntime::DestroyScene(int handle) {
 void SceneRuntime::Load(const std::string& name) {
   SceneManager::Builder builder = SceneManager::BuilderFor(name);
   if (!builder) return;
+  static const int loading = EngineStats::Group("scene loading");
+  EngineStats::Scope scope(loading);
   const Scene previous = Active();
   std::vector<int> unload;
   for (const auto& [handle, data] : scenes_)

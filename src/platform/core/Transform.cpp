@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -227,6 +228,16 @@ Matrix4x4 Transform::localToWorldMatrix() const {
 
 void Transform::Translate(const Vector3& translation, Space relativeTo) {
   SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(translation) : translation));
+}
+
+Vector3 Transform::localEulerAngles() const {
+  // Compared bit for bit, so the answer is always the one the rotation itself gives.
+  if (!eulerKnown_ || std::memcmp(&eulerOf_, &localRotation_, sizeof localRotation_) != 0) {
+    localEuler_ = localRotation_.eulerAngles();
+    eulerOf_ = localRotation_;
+    eulerKnown_ = true;
+  }
+  return localEuler_;
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {

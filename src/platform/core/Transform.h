@@ -29,7 +29,7 @@ class Transform final : public Component {
   void SetLocalPosition(const Vector3& local);
   const Quaternion& localRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& local);
-  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }  // each in [0, 360)
+  Vector3 localEulerAngles() const;  // each in [0, 360)
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
   const Vector3& localScale() const { return localScale_; }
   void SetLocalScale(const Vector3& scale);
@@ -94,6 +94,11 @@ class Transform final : public Component {
   mutable Quaternion worldRotation_ = Quaternion::identity;
   mutable Vector3 worldScale_ = Vector3::one;
   mutable bool dirty_ = true;
+  // The last local rotation turned into angles, and its angles: the bike and rider read the same
+  // rotation's angles several times a step.
+  mutable Quaternion eulerOf_ = Quaternion::identity;
+  mutable Vector3 localEuler_ = Vector3::zero;
+  mutable bool eulerKnown_ = false;
 };
 
 }  // namespace mtb

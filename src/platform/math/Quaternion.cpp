@@ -68,9 +68,13 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
   const double hx = 0.5 * xDeg * kDeg2Rad;
   const double hy = 0.5 * yDeg * kDeg2Rad;
   const double hz = 0.5 * zDeg * kDeg2Rad;
-  const double sx = std::sin(hx), cx = std::cos(hx);
-  const double sy = std::sin(hy), cy = std::cos(hy);
-  const double sz = std::sin(hz), cz = std::cos(hz);
+  // Most rotations turn about one or two axes; sin and cos of a zero are exact (the zero's sign
+  // kept), so skipping the calls gives the same bits.
+  const auto sine = [](double a) { return a == 0.0 ? a : std::sin(a); };
+  const auto cosine = [](double a) { return a == 0.0 ? 1.0 : std::cos(a); };
+  const double sx = sine(hx), cx = cosine(hx);
+  const double sy = sine(hy), cy = cosine(hy);
+  const double sz = sine(hz), cz = cosine(hz);
   // Expanded yaw(Y) * pitch(X) * roll(Z).
   return {static_cast<float>(cy * sx * cz + sy * cx * sz), static_cast<float>(sy * cx * cz - cy * sx * sz),
           static_cast<float>(cy * cx * sz - sy * sx * cz), static_cast<float>(cy * cx * cz + sy * sx * sz)};

@@ -16,12 +16,19 @@ struct ServiceCall {
   double realTime = 0; // seconds of real time since the engine started
 };
 
-// Every service call of this run in order, whatever backend served it, so that tests and
-// scripts can check what a screen asked for. Cleared for every new engine.
+// The service calls of this run in order (the newest kCapacity of them), whatever backend served
+// them, so that tests and scripts can check what a screen asked for. Cleared for every new engine.
+// The record is bounded because a long session makes calls without end (every scene load does).
 class ServiceCalls {
  public:
   static void Record(std::string_view service, std::string_view op, std::string_view arg = {});
   static const std::vector<ServiceCall>& All();
+  // Calls recorded in this run so far, including those the bound has dropped: a mark taken from it
+  // stays valid when older calls go (the index of a call in All() is its number minus Dropped()).
+  static size_t Recorded();
+  static size_t Dropped();
+
+  static constexpr size_t kCapacity = 2000;
 };
 
 }  // namespace mtb

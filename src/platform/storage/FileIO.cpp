@@ -12,10 +12,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/storage/StorageFaults.h"
+
 namespace mtb {
 namespace {
 void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
+}
+
+// The rename is only durable once the directory entry is on disk too; without this a power cut
+// just after a save could bring back the file from before it. Best effort: some file systems
+// refuse to sync a directory, and the file itself is already safe.
+void SyncDirectory(const std::filesystem::path& file) {
+  const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 }  // namespace
 
@@ -45,7 +58,9 @@ bool FileIO::WriteAtomically(const std::filesystem::path& file, std::string_view
   }
   size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    int fault = 0;
+    const size_t chunk = StorageFaults::Allowed(written, bytes.size() - written, &fault);
+    const ssize_t n = chunk > 0 ? ::write(fd, bytes.data() + written, chunk) : (errno = fault, -1);
     if (n < 0) {
       if (errno == EINTR) continue;
       SetError(error, "cannot write " + temp.string() + ": " + std::strerror(errno));
@@ -71,6 +86,7 @@ bool FileIO::WriteAtomically(const std::filesystem::path& file, std::string_view
     ::unlink(temp.c_str());
     return false;
   }
+  SyncDirectory(file);
   StorageSync::AfterChange(file);
   return true;
 }

@@ -21,8 +21,10 @@ std::filesystem::path DefaultDirectory() {
 }
 }  // namespace
 
+std::filesystem::path PersistentData::Location() { return Override().empty() ? DefaultDirectory() : Override(); }
+
 std::filesystem::path PersistentData::Directory() {
-  const std::filesystem::path dir = Override().empty() ? DefaultDirectory() : Override();
+  const std::filesystem::path dir = Location();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) Log::Warning("Cannot create the data directory " + dir.string() + ": " + ec.message());

@@ -9,6 +9,7 @@ namespace mtb {
 class PersistentData {
  public:
   static std::filesystem::path Directory();  // created on first use
+  static std::filesystem::path Location();   // the same, not created
   static void SetDirectory(std::filesystem::path directory);
   static void ClearOverride();
 };

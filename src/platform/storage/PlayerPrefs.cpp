@@ -1,6 +1,9 @@
 #include "platform/storage/PlayerPrefs.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -19,6 +22,27 @@ const T* Find(std::string_view key) {
   auto& values = Store().values();
   auto it = values.find(key);
   return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+// A stored value must fit its type exactly: 1e300 read as a float (or 1.5 as an int) would not
+// come back as written, so such a file counts as damaged rather than being quietly changed.
+std::optional<int> ReadInt(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) {
+    const uint64_t u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(u);
+  }
+  if (!v.is_number_integer()) return std::nullopt;
+  const int64_t i = v.get<int64_t>();
+  if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(i);
+}
+
+std::optional<float> ReadFloat(const nlohmann::json& v) {
+  if (!v.is_number()) return std::nullopt;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(d);
 }
 
 void Set(std::string_view key, PlayerPrefsStore::Value value) {
@@ -49,9 +73,17 @@ void PlayerPrefsStore::Load() {
         if (json.contains(section) && !json[section].is_object()) valid = false;
       if (valid) {
         if (json.contains("ints"))
-          for (auto& [k, v] : json["ints"].items()) values_[k] = v.get<int>();
+          for (auto& [k, v] : json["ints"].items()) {
+            const auto i = ReadInt(v);
+            if (!i) valid = false;
+            else values_[k] = *i;
+          }
         if (json.contains("floats"))
-          for (auto& [k, v] : json["floats"].items()) values_[k] = v.get<float>();
+          for (auto& [k, v] : json["floats"].items()) {
+            const auto f = ReadFloat(v);
+            if (!f) valid = false;
+            else values_[k] = *f;
+          }
         if (json.contains("strings"))
           for (auto& [k, v] : json["strings"].items()) values_[k] = v.get<std::string>();
       }

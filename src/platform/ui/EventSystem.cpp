@@ -98,10 +98,15 @@ void EventSystem::RemoveCanvas(Canvas* canvas) {
 void EventSystem::UpdateLayout() {
   EventSystem& system = current();
   std::erase_if(system.canvases_, [](const Ref<Canvas>& c) { return !c; });
-  const auto canvases = system.canvases_;
+  // A copy, since layout callbacks may add canvases; its storage is kept across frames (taken, so a
+  // nested layout would get a buffer of its own).
+  std::vector<Ref<Canvas>> canvases = std::move(system.layoutSnapshot_);
+  canvases.assign(system.canvases_.begin(), system.canvases_.end());
   for (const auto& canvas : canvases)
     if (canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas())
       canvas->rectTransform()->ForceUpdateRectTransforms();
+  canvases.clear();
+  system.layoutSnapshot_ = std::move(canvases);
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPixels) {

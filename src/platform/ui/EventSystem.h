@@ -70,6 +70,7 @@ class EventSystem final : public EngineSystem {
   bool ObjectUp(GameObject* target);
 
   std::vector<Ref<Canvas>> canvases_;
+  std::vector<Ref<Canvas>> layoutSnapshot_;  // storage of the layout pass's copy, kept across frames
   std::vector<PressRecord> objectPresses_;
   PressRecord screenPress_;
   bool screenPressed_ = false;

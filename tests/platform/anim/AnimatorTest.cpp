@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/Visibility.h"
 #include "support/EngineTest.h"
 
 namespace mtb {
@@ -226,11 +227,37 @@ TEST_F(AnimatorTest, InverseKinematicsHandlersRunOncePerFrameForEachIKLayer) {
   Animator* animator = MakeAnimator(controller);
   auto* rider = animator->gameObject()->AddComponent<IKRider>();
   rider->animator = animator;
+  Visibility::SetRenderer([](const GameObject&) { return true; });  // a renderer that draws it
   Frames(3);
   EXPECT_EQ(rider->layers, (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(animator->GetIKPosition(AvatarIKGoal::RightHand), Vector3(1, 2, 3));
   EXPECT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::RightHand), 1.0f);
   EXPECT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::LeftFoot), 0.0f);
+}
+
+TEST_F(AnimatorTest, TheIKPassIsLeftOutForARiderNobodyDraws) {
+  AnimatorController* controller = AnimatorController::Create("Rider");
+  controller->AddTimedState("Ride", 1.0f);
+  controller->layer(0).ikPass = true;
+  Animator* seen = MakeAnimator(controller);
+  Animator* unseen = MakeAnimator(controller);
+  auto* seenRider = seen->gameObject()->AddComponent<IKRider>();
+  auto* unseenRider = unseen->gameObject()->AddComponent<IKRider>();
+  seenRider->animator = seen;
+  unseenRider->animator = unseen;
+  Frames(2);  // headless: no renderer
+  EXPECT_TRUE(seenRider->layers.empty());
+  EXPECT_TRUE(unseenRider->layers.empty());
+  GameObject* drawn = seen->gameObject();
+  Visibility::SetRenderer([drawn](const GameObject& object) { return &object == drawn; });
+  Frames(2);
+  EXPECT_EQ(seenRider->layers, (std::vector<int>{0, 0}));
+  EXPECT_TRUE(unseenRider->layers.empty()) << "outside the renderer's view";
+  // States still advance for both: only the picture's work is left out.
+  EXPECT_EQ(unseen->GetCurrentAnimatorStateInfo(0).normalizedTime, seen->GetCurrentAnimatorStateInfo(0).normalizedTime);
+  Visibility::SetRenderer(nullptr);
+  Frames(1);
+  EXPECT_EQ(seenRider->layers.size(), 2u) << "the renderer stopped";
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
@@ -98,6 +100,32 @@ TEST_F(TransformTest, CannotParentUnderOwnDescendant) {
   Transform* child = GameObject::Create("child", root)->transform();
   root->SetParent(child);
   EXPECT_EQ(root->parent(), nullptr);
+}
+
+TEST_F(TransformTest, LocalEulerAnglesFollowEveryWayTheRotationChanges) {
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child", parent->transform());
+  Transform& t = *child->transform();
+  parent->transform()->SetRotation(Quaternion::Euler(0, 30, 0));
+  auto expectFresh = [&](const char* how) {
+    const Quaternion q = t.localRotation();
+    const Vector3 want = q.eulerAngles(), got = t.localEulerAngles();
+    EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << how;
+  };
+  expectFresh("at first");
+  t.SetLocalRotation(Quaternion::Euler(10, 20, 30));
+  expectFresh("set locally");
+  expectFresh("read again");
+  t.Rotate(Vector3(5, 0, 0));
+  expectFresh("rotated");
+  t.SetRotation(Quaternion::Euler(0, 90, 0));
+  expectFresh("set in the world");
+  t.SetPositionAndRotation(Vector3(1, 2, 3), Quaternion::Euler(45, 0, 0));
+  expectFresh("placed");
+  t.SetLocalEulerAngles(Vector3(0, 0, -0.0f));
+  expectFresh("from angles, a negative zero");
+  t.SetParent(nullptr);
+  expectFresh("unparented");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "ApproxEqual.h"
 
@@ -203,6 +204,28 @@ TEST(Quaternion, EqualityToleratesTinyDifferencesOnly) {
   EXPECT_TRUE(q != q * Quaternion::Euler(0, 1.0f, 0));
   EXPECT_TRUE(q == Quaternion::Normalize({q.x * 3, q.y * 3, q.z * 3, q.w * 3}));
   EXPECT_EQ(Quaternion::Normalize({0, 0, 0, 0}), Quaternion::identity);
+}
+
+
+// The rotation built from angles, every component through sin and cos: what Euler must give bit
+// for bit, whichever calls it saves.
+Quaternion EulerByTheFormula(float xDeg, float yDeg, float zDeg) {
+  const double k = 3.14159265358979323846 / 180.0;
+  const double hx = 0.5 * xDeg * k, hy = 0.5 * yDeg * k, hz = 0.5 * zDeg * k;
+  const double sx = std::sin(hx), cx = std::cos(hx), sy = std::sin(hy), cy = std::cos(hy), sz = std::sin(hz),
+               cz = std::cos(hz);
+  return {static_cast<float>(cy * sx * cz + sy * cx * sz), static_cast<float>(sy * cx * cz - cy * sx * sz),
+          static_cast<float>(cy * cx * sz - sy * sx * cz), static_cast<float>(cy * cx * cz + sy * sx * sz)};
+}
+
+TEST(Quaternion, EulerWithZeroAnglesGivesTheSameBitsAsTheFullFormula) {
+  const float angles[] = {0.0f, -0.0f, 7.5f, -90.0f, 180.0f, 359.99f, 1e-30f};
+  for (float x : angles)
+    for (float y : angles)
+      for (float z : angles) {
+        const Quaternion got = Quaternion::Euler(x, y, z), want = EulerByTheFormula(x, y, z);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << x << " " << y << " " << z;
+      }
 }
 
 }  // namespace

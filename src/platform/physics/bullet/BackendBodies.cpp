@@ -18,6 +18,14 @@ int DepthOf(const Transform* t) {
   return depth;
 }
 
+// std::stable_sort borrows a heap buffer on every call; bodies come nearly sorted (most at depth 0),
+// so an insertion sort keeps the same order in linear time without allocating.
+template <class T, class Depth>
+void StableSortByDepth(std::vector<T>& items, Depth depth) {
+  for (size_t i = 1; i < items.size(); ++i)
+    for (size_t j = i; j > 0 && depth(items[j]) < depth(items[j - 1]); --j) std::swap(items[j], items[j - 1]);
+}
+
 btVector3 Factor(RigidbodyConstraints constraints, RigidbodyConstraints x, RigidbodyConstraints y,
                  RigidbodyConstraints z) {
   return {HasAny(constraints, x) ? 0.0f : 1.0f, HasAny(constraints, y) ? 0.0f : 1.0f,
@@ -346,7 +354,8 @@ void PhysicsBackend::RecordStamps(Rigidbody::Backend& b) {
 }
 
 void PhysicsBackend::WriteBack() {
-  std::vector<Rigidbody::Backend*> moved;
+  std::vector<Rigidbody::Backend*>& moved = movedBodies_;
+  moved.clear();
   for (Rigidbody* rb : bodies_) {
     if (!rb || !rb->backend_) continue;
     Rigidbody::Backend& b = *rb->backend_;
@@ -361,8 +370,8 @@ void PhysicsBackend::WriteBack() {
   }
   if (moved.empty()) return;
   // Parents first, so a body under another body lands where its own simulation put it.
-  auto byDepth = [](const Rigidbody::Backend* a, const Rigidbody::Backend* b) { return a->depth < b->depth; };
-  std::stable_sort(moved.begin(), moved.end(), byDepth);
+  auto depth = [](const Rigidbody::Backend* b) { return b->depth; };
+  StableSortByDepth(moved, depth);
   for (Rigidbody::Backend* b : moved)
     b->owner->transform()->SetPositionAndRotation(b->currentPose.position, b->currentPose.rotation);
   // A body below a moved one that did not move itself was carried along: put it back.
@@ -370,7 +379,8 @@ void PhysicsBackend::WriteBack() {
     return rb && rb->backend_ && rb->backend_->depth > 0;
   });
   if (nested) {
-    std::vector<Rigidbody::Backend*> carried;
+    std::vector<Rigidbody::Backend*>& carried = carriedBodies_;
+    carried.clear();
     for (Rigidbody* rb : bodies_) {
       if (!rb || !rb->backend_ || rb->backend_->depth == 0 ||
           std::find(moved.begin(), moved.end(), rb->backend_) != moved.end())
@@ -379,7 +389,7 @@ void PhysicsBackend::WriteBack() {
       if (std::any_of(moved.begin(), moved.end(), [&](const Rigidbody::Backend* m) { return t->IsChildOf(m->owner->transform()); }))
         carried.push_back(rb->backend_);
     }
-    std::stable_sort(carried.begin(), carried.end(), byDepth);
+    StableSortByDepth(carried, depth);
     for (Rigidbody::Backend* b : carried) {
       b->owner->transform()->SetPositionAndRotation(b->currentPose.position, b->currentPose.rotation);
       moved.push_back(b);
@@ -395,35 +405,34 @@ void PhysicsBackend::ShowInterpolatedPoses() {
   const float alpha = ahead / step;
   // What is in step with the physics before anything is written: a transform game code moved since
   // keeps the pose it was given (the next step teleports its body there).
-  struct Entry {
-    Rigidbody::Backend* body;
-    std::vector<Collider*> colliders;  // in step as well
-    bool written = false;
-  };
-  std::vector<Entry> entries;
+  std::vector<ShownBody>& entries = shownBodies_;
+  std::vector<Collider*>& inStep = shownColliders_;  // each entry's colliders in step as well
+  entries.clear();
+  inStep.clear();
   bool anyInterpolated = false;
   for (Rigidbody* rb : bodies_) {
     if (!rb || !rb->backend_) continue;
     Rigidbody::Backend& b = *rb->backend_;
     if (rb->transform()->HierarchyChangeStamp() != b.stamp) continue;
     anyInterpolated = anyInterpolated || rb->interpolation_ != RigidbodyInterpolation::None;
-    Entry entry{&b, {}};
+    ShownBody entry{&b, inStep.size(), 0};
     auto collect = [&](Collider* collider) {
       if (collider->backend_ && collider->backend_->stamp == collider->transform()->HierarchyChangeStamp())
-        entry.colliders.push_back(collider);
+        inStep.push_back(collider);
     };
     for (Collider* c : b.shapes) collect(c);
     for (Collider* c : b.triggers) collect(c);
     for (WheelCollider* c : b.wheels) collect(c);
-    entries.push_back(std::move(entry));
+    entry.endCollider = inStep.size();
+    entries.push_back(entry);
   }
   if (!anyInterpolated) return;
   // Parents first; a body below a shown one is put back on its own pose, since moving the parent
   // carried it along.
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.body->depth < b.body->depth; });
-  std::vector<const Transform*> moved;
-  for (Entry& entry : entries) {
+  StableSortByDepth(entries, [](const ShownBody& e) { return e.body->depth; });
+  std::vector<const Transform*>& moved = shownMoved_;
+  moved.clear();
+  for (const ShownBody& entry : entries) {
     Rigidbody::Backend& b = *entry.body;
     Rigidbody& rb = *b.owner;
     Transform* t = rb.transform();
@@ -442,13 +451,13 @@ void PhysicsBackend::ShowInterpolatedPoses() {
     }
     t->SetPositionAndRotation(shown.position, shown.rotation);
     moved.push_back(t);
-    entry.written = true;
   }
   if (moved.empty()) return;
-  for (Entry& entry : entries) {
+  for (const ShownBody& entry : entries) {
     // Stamps of everything under a written transform changed; what was in step stays so.
     entry.body->stamp = entry.body->owner->transform()->HierarchyChangeStamp();
-    for (Collider* c : entry.colliders) c->backend_->stamp = c->transform()->HierarchyChangeStamp();
+    for (size_t k = entry.firstCollider; k < entry.endCollider; ++k)
+      inStep[k]->backend_->stamp = inStep[k]->transform()->HierarchyChangeStamp();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/EngineStats.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/WheelCollider.h"
@@ -28,6 +29,8 @@ float SpinInertia(const WheelCollider& wheel) {
 }  // namespace
 
 void PhysicsBackend::UpdateWheels(float dt) {
+  static const int group = EngineStats::Group("wheel colliders");
+  EngineStats::Scope scope(group);
   for (Rigidbody* rb : bodies_)
     if (rb && rb->backend_ && !rb->backend_->wheels.empty()) UpdateWheelsOf(*rb->backend_, dt);
 }

@@ -167,6 +167,17 @@ class PhysicsBackend {
   bool needsFlush_ = false;
   bool needsCompact_ = false;
 
+  // Working lists of the write-back and the interpolated poses, kept across steps and frames so a
+  // steady frame allocates nothing.
+  struct ShownBody {
+    Rigidbody::Backend* body;
+    size_t firstCollider, endCollider;  // its colliders in step, in shownColliders_
+  };
+  std::vector<Rigidbody::Backend*> movedBodies_, carriedBodies_;
+  std::vector<ShownBody> shownBodies_;
+  std::vector<Collider*> shownColliders_;
+  std::vector<const Transform*> shownMoved_;
+
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   bool queriesHitTriggers_ = true;
   std::array<uint32_t, 32> layerCollides_;

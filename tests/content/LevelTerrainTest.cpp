@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "content/levels/LevelFile.h"
+#include "support/EngineTest.h"
+
+namespace mtb {
+namespace {
+
+// A straight track north with a river across it and bumps everywhere.
+nlohmann::json RiverCourse(int scenerySeed) {
+  nlohmann::json json = nlohmann::json::parse(R"({
+    "name": "river",
+    "terrain": {"kind": "heightfield", "size": [200, 400], "resolution": 101, "seed": 5, "trackWidth": 8,
+                "hillAmplitude": 2, "hillWavelength": 30,
+                "features": [{"type": "river", "from": [-100, 0], "to": [100, 0], "width": 10, "height": 3},
+                             {"type": "hill", "at": [60, 100], "width": 80, "height": 12}]},
+    "start": {"position": [0, -150], "yaw": 0},
+    "scenery": {"trees": 60, "rocks": 30, "clearance": 12},
+    "waypoints": [{"position": [0, -140]}, {"position": [0, -60]}, {"position": [0, 60]}, {"position": [0, 140]}]
+  })");
+  json["scenery"]["seed"] = scenerySeed;
+  return json;
+}
+
+LevelFile Parse(const nlohmann::json& json) {
+  std::string error;
+  std::optional<LevelFile> level = LevelFile::Parse(json, "river.json", error);
+  EXPECT_TRUE(level) << error;
+  return level.value_or(LevelFile{});
+}
+
+TEST(LevelTerrainTest, TheTrackStaysSmoothWhileTheGroundBesideItIsCutAndBumped) {
+  const LevelFile level = Parse(RiverCourse(1));
+  const TerrainSettings& t = level.terrain;
+  // Along the track: no bumps, and no river bed under the bridge.
+  for (float z = -140; z <= 140; z += 5) EXPECT_NEAR(t.HeightAt(0, z), 0, 1e-3f) << "z " << z;
+  EXPECT_NEAR(t.HeightAt(40, 0), -3, 0.05f + 2 * 2) << "the river bed beside the track";
+  EXPECT_LT(t.HeightAt(40, 0), t.HeightAt(40, 30) - 1) << "the bed lies below its banks";
+  EXPECT_NEAR(t.HeightAt(60, 100), 12, 2.5f) << "the hill's top, with bumps";
+  // The heights the ground collider is built from are the same the course is set out on.
+  const std::vector<float> grid = t.HeightGrid(Vector2(-100, -200), 51, 101, 4, 4);
+  for (int z = 0; z < 101; z += 7)
+    for (int x = 0; x < 51; x += 5)
+      EXPECT_NEAR(grid[static_cast<size_t>(z * 51 + x)], t.HeightAt(-100 + 4.0f * x, -200 + 4.0f * z), 1e-4f);
+}
+
+TEST(LevelTerrainTest, SceneryKeepsClearOfTheTrackAndRiverAndBridgesTheCrossing) {
+  const LevelFile level = Parse(RiverCourse(1));
+  int trees = 0, rocks = 0, bridges = 0, fences = 0;
+  for (const SceneryItem& item : level.scenery) {
+    switch (item.kind) {
+      case SceneryItem::Kind::Tree:
+      case SceneryItem::Kind::Rock:
+        (item.kind == SceneryItem::Kind::Tree ? trees : rocks)++;
+        EXPECT_GE(level.terrain.DistanceToTrack(item.position.x, item.position.z), 12) << "clearance";
+        EXPECT_GT(std::abs(item.position.z), 5 + 2) << "not in the river";
+        EXPECT_NEAR(item.position.y, level.terrain.HeightAt(item.position.x, item.position.z), 1e-3f) << "on the ground";
+        break;
+      case SceneryItem::Kind::Bridge:
+        ++bridges;
+        EXPECT_NEAR(item.position.x, 0, 1e-3f);
+        EXPECT_NEAR(item.position.z, 0, 1e-3f);
+        EXPECT_NEAR(item.position.y, 0, 1e-3f) << "the deck's top is flush with the track";
+        EXPECT_GE(item.size.z, 10) << "spans the river";
+        break;
+      case SceneryItem::Kind::Fence:
+        ++fences;
+        break;
+    }
+  }
+  EXPECT_EQ(bridges, 1);
+  EXPECT_EQ(fences, 2) << "the bridge's railings";
+  EXPECT_GT(trees, 40);
+  EXPECT_GT(rocks, 20);
+}
+
+TEST(LevelTerrainTest, TheSameSeedPlacesTheSameSceneryAndAnotherSeedDoesNot) {
+  auto positions = [](const LevelFile& level) {
+    std::vector<std::pair<float, float>> p;
+    for (const SceneryItem& item : level.scenery) p.emplace_back(item.position.x, item.position.z);
+    return p;
+  };
+  EXPECT_EQ(positions(Parse(RiverCourse(7))), positions(Parse(RiverCourse(7))));
+  EXPECT_NE(positions(Parse(RiverCourse(7))), positions(Parse(RiverCourse(8))));
+}
+
+TEST(LevelTerrainTest, SharpBendsGetAFenceOnTheirOutside) {
+  nlohmann::json json = RiverCourse(1);
+  json["terrain"].erase("features");
+  json["scenery"] = {{"fences", true}};
+  // North, then a right-angle turn east.
+  json["waypoints"] = nlohmann::json::parse(R"([{"position": [0, -140]}, {"position": [0, -20]}, {"position": [80, -20]}])");
+  const LevelFile level = Parse(json);
+  ASSERT_EQ(level.scenery.size(), 1u);
+  const SceneryItem& fence = level.scenery[0];
+  EXPECT_EQ(fence.kind, SceneryItem::Kind::Fence);
+  // Riders carried on by their speed run out to the north-west of the corner.
+  EXPECT_LT(fence.position.x, 0);
+  EXPECT_GT(fence.position.z, -20);
+}
+
+}  // namespace
+}  // namespace mtb
