@@ -157,7 +157,6 @@ void PellixAdsTemplates::Register() {
       {"InterstitialVideoAd", BuildInterstitialVideo}, {"NativeAd", BuildNative}, {"VideoAd", BuildVideo}};
   for (const auto& [name, builder] : kinds)
     for (Orientation o : {Orientation::Landscape, Orientation::Portrait}) {
-      const Builder build = builder;  // a lambda cannot capture a structured binding in clang 14
       const std::string templateName = name + Suffix(o);
       // Captured through a plain copy: clang 14 cannot capture a structured binding.
       const Builder build = builder;
