@@ -10,6 +10,7 @@
 #include "app/NotificationsCommand.h"
 #include "app/PromoCommand.h"
 #include "app/RaceCommand.h"
+#include "app/ReplayCommand.h"
 #include "app/RideCommand.h"
 #include "app/SaveCommand.h"
 #include "app/ScriptCommand.h"
@@ -33,16 +34,22 @@ const std::vector<CommandSpec>& AllCommands() {
        {{"project-id", "N"}, {"signature", "S"}, {"platform", "P"}, {"brand", "B"}, {"category", "C"},
         {"http-timeout", "S"}, {"show", "KIND", true}, {"json", ""}},
        1, 1, RunPromo},
-      {"race", "--level NAME|N | --survival [--rider K] [--opponents N] [--countdown S] [--effort F] [--time-limit S] [--seed N] [--json] [--stats]",
+      {"race", "--level NAME|N | --survival [--rider K] [--opponents N] [--countdown S] [--effort F] [--time-limit S] [--seed N] [--ghost] [--json] [--stats]",
        "race the player's bike on the autopilot against computer riders headless; print every bike's result and the "
        "race's outcome; exit 1 when the time limit (default 600 game seconds) ends it before every bike finished. "
        "A level number N, --survival or --rider K plays that level of the game through the kit (rider K chosen in "
        "player selection) and adds the rewards, the saved level and coins and the result panel; exit 1 when the "
        "time limit ends it before the result screen. --effort F is the autopilot's share of the full pedal (0 to 1, "
-       "default 1). --stats adds the share of wall time per part of the game and the heap allocations per frame",
+       "default 1). --stats adds the share of wall time per part of the game and the heap allocations per frame. "
+       "Every race is recorded to the data directory's replays/ (the newest 20 kept) and the best finished run of "
+       "each level kept as its ghost; --ghost races against it and reports the time gap at every checkpoint",
        {{"level", "NAME|N"}, {"survival", ""}, {"rider", "K"}, {"opponents", "N"}, {"countdown", "S"}, {"effort", "F"}, {"time-limit", "S"},
-        {"json", ""}, {"stats", ""}},
+        {"json", ""}, {"ghost", ""}, {"stats", ""}},
        0, 0, RunRace},
+      {"replay", "FILE [--verify] [--json]",
+       "run a recorded race again headless and print its result as mtb race did; --verify checks every pose check "
+       "and exits 1 with the first step that differs; exit 2 on a damaged, truncated or foreign file",
+       {{"verify", ""}, {"json", ""}}, 1, 1, RunReplayCommand},
       {"ride", "--course NAME [--seconds S] [--at T:FIELD=VALUE]... [--key T:KEY[:HOLD]]... [--sample DT] [--json]",
        "ride the player's bike on a course headless with timed controlHub fields and keys; print samples and a summary",
        {{"course", "NAME"}, {"seconds", "S"}, {"at", "T:FIELD=VALUE", true}, {"key", "T:KEY[:HOLD]", true},

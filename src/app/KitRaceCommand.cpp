@@ -1,10 +1,15 @@
 #include "app/KitRaceCommand.h"
 #include "app/HeadlessGame.h"
 #include "app/RaceReport.h"
+#include "app/ReplayRecording.h"
+#include "content/replay/ReplayStore.h"
 #include "app/RaceStats.h"
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -21,10 +26,13 @@
 #include "kit/Kivo_PlayerSelection.h"
 #include "kit/Kivo_SaveSystem.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/storage/FileIO.h"
+#include "platform/storage/PersistentData.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "screens/tutorial/GameTutorial.h"
@@ -67,6 +75,33 @@ bool IsNumber(const std::string& text) {
   return digits < text.size() && text.find_first_not_of("0123456789", digits) == std::string::npos;
 }
 
+// Finds the level file, its name and the rider's name the run must end up playing.
+void Complete(KitRequest& request) {
+  std::string error;
+  const auto settings = GameplaySettings::Load(error);
+  if (!settings) throw std::runtime_error(error);
+  const auto roster = RiderRoster::Load(error);
+  if (!roster) throw std::runtime_error(error);
+  const int levels = static_cast<int>(settings->levels.size());
+  if (!request.survival && (request.level < 1 || request.level > levels))
+    throw std::runtime_error("the game has no level " + std::to_string(request.level));
+  if (request.rider && (*request.rider < 1 || *request.rider > static_cast<int>(roster->riders.size())))
+    throw std::runtime_error("the game has no rider " + std::to_string(*request.rider));
+  // The gameplay scene leaves out a level it cannot read and plays on; asked for that level, the
+  // run says so instead of racing whatever took its place.
+  const std::string what = request.survival ? "the survival level" : "level " + std::to_string(request.level);
+  request.levelFile = request.survival ? settings->survival : settings->levels[static_cast<size_t>(request.level - 1)];
+  std::optional<LevelFile> file = LevelFile::Load(request.levelFile, error);
+  std::optional<KitLevel> kit = file ? KitLevel::Read(*file, error) : std::nullopt;
+  if (!kit) throw std::runtime_error(what + " (" + request.levelFile + ") cannot be played: " + error);
+  request.levelName = kit->name;
+  const int rider = request.rider ? *request.rider - 1 : kit->primaryRider;
+  if (rider < 0 || rider >= static_cast<int>(roster->riders.size()))
+    throw std::runtime_error(what + " (" + request.levelFile + ") names rider " + std::to_string(rider + 1) +
+                             ", but the game has " + std::to_string(roster->riders.size()));
+  request.riderName = roster->riders[static_cast<size_t>(rider)].name;
+}
+
 KitRequest ReadRequest(const CommandArgs& args) {
   KitRequest request;
   std::string error;
@@ -88,20 +123,7 @@ KitRequest ReadRequest(const CommandArgs& args) {
   request.timeLimit = args.Number("time-limit", 600, 1, 86400);
   request.effort = static_cast<float>(args.Number("effort", 1, 0, 1));
   request.frameSeconds = args.common.FrameSeconds();
-
-  // The gameplay scene leaves out a level it cannot read and plays on; asked for that level, the
-  // run says so instead of racing whatever took its place.
-  const std::string what = request.survival ? "the survival level" : "level " + std::to_string(request.level);
-  request.levelFile = request.survival ? settings->survival : settings->levels[static_cast<size_t>(request.level - 1)];
-  std::optional<LevelFile> file = LevelFile::Load(request.levelFile, error);
-  std::optional<KitLevel> kit = file ? KitLevel::Read(*file, error) : std::nullopt;
-  if (!kit) throw std::runtime_error(what + " (" + request.levelFile + ") cannot be played: " + error);
-  request.levelName = kit->name;
-  const int rider = request.rider ? *request.rider - 1 : kit->primaryRider;
-  if (rider < 0 || rider >= static_cast<int>(roster->riders.size()))
-    throw std::runtime_error(what + " (" + request.levelFile + ") names rider " + std::to_string(rider + 1) +
-                             ", but the game has " + std::to_string(roster->riders.size()));
-  request.riderName = roster->riders[static_cast<size_t>(rider)].name;
+  Complete(request);
   return request;
 }
 
@@ -173,7 +195,9 @@ std::string ShownPanel(const Kivo_GameController& controller) {
   return "none";
 }
 
-KitOutcome Play(const KitRequest& request) {
+// `drive` puts the race's driver on the player's bike (the autopilot, or a replay) and hooks in the
+// recording; it runs once the race is built, before the race's first frame.
+KitOutcome Play(const KitRequest& request, const std::function<void(BuiltRace&)>& drive) {
   GameManager& manager = GameManager::Instance();
   // What the menus would have chosen: the main menu's survival button, or a level in level selection.
   manager.CurrentGameMode = request.survival ? GameMode::SurvivalMode : GameMode::LevelMode;
@@ -205,7 +229,7 @@ KitOutcome Play(const KitRequest& request) {
   if (race->playerName != request.riderName)
     throw std::runtime_error("the gameplay scene left out the rider " + request.riderName + ", so " + race->playerName +
                              " would ride instead (the error above says why)");
-  DriveByAutopilot(*race, request.effort);
+  drive(*race);
 
   const double start = Time::timeAsDouble();
   KitOutcome outcome;
@@ -230,7 +254,7 @@ KitOutcome Play(const KitRequest& request) {
   return outcome;
 }
 
-void Print(const KitOutcome& outcome, bool json, bool stats) {
+void Print(const KitOutcome& outcome, bool json, bool stats, const RaceRecording* recording = nullptr) {
   if (json) {
     nlohmann::ordered_json out = RaceResultJson(outcome.race);
     nlohmann::ordered_json rewards = nlohmann::ordered_json::array();
@@ -238,6 +262,7 @@ void Print(const KitOutcome& outcome, bool json, bool stats) {
     out["kit"] = {{"level", outcome.level},         {"rider", outcome.rider},           {"rewards", rewards},
                   {"savedLevel", outcome.savedLevel}, {"savedCoins", outcome.savedCoins}, {"panel", outcome.panel},
                   {"gameState", outcome.gameState}};
+    if (recording && recording->withGhost()) out["ghost"] = recording->GapsJson();
     if (stats) out["stats"] = RaceStatsJson();
     std::printf("%s\n", out.dump(2).c_str());
     return;
@@ -250,9 +275,55 @@ void Print(const KitOutcome& outcome, bool json, bool stats) {
               "saved level %d, saved coins %d; panel %s; game state %s\n",
               outcome.level, outcome.levelName.c_str(), outcome.rider.c_str(), rewards.empty() ? "none" : rewards.c_str(),
               outcome.savedLevel, outcome.savedCoins, outcome.panel.c_str(), outcome.gameState.c_str());
+  if (recording) recording->PrintSummary();
   if (!outcome.ended) std::printf("time limit reached before the level ended\n");
   if (stats) PrintRaceStats();
 }
+
+std::string RecordingName(const KitRequest& request) { return KitRecordingName(request.survival, request.level); }
+
+// The kit's state files the race starts from.
+constexpr const char* kStateFiles[] = {Kivo_SaveSystem::kFileName, PlayerPrefs::kFileName};
+
+Replay KitHeader(const KitRequest& request, uint32_t seed) {
+  Replay header;
+  header.kind = ReplayKind::Kit;
+  header.buildVersion = Application::version();
+  header.level = RecordingName(request);
+  header.seed = seed;
+  header.frameSeconds = request.frameSeconds;
+  header.fixedSeconds = Time::fixedDeltaTime();
+  header.timeLimit = request.timeLimit;
+  header.kitLevel = request.survival ? 0 : request.level;
+  header.kitRider = request.rider.value_or(0);
+  header.recordedAtUnixSeconds = static_cast<int64_t>(std::time(nullptr));
+  for (const char* name : kStateFiles)
+    if (auto bytes = FileIO::Read(PersistentData::Directory() / name)) header.startFiles.emplace_back(name, *bytes);
+  return header;
+}
+
+// A fresh directory under the system's temporary one, removed with everything in it at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    const auto base = std::filesystem::temp_directory_path();
+    for (int k = 0; path_.empty() && k < 100; ++k) {
+      const auto candidate = base / ("mtb-replay-" + std::to_string(std::random_device{}()) +
+                                     "-" + std::to_string(k));
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
+    }
+    if (path_.empty()) throw std::runtime_error("cannot create a scratch directory under " + base.string());
+  }
+  ~ScratchDirectory() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace
 
@@ -264,11 +335,17 @@ bool IsKitRace(const CommandArgs& args) {
 
 int RunKitRace(const CommandArgs& args) {
   const KitRequest request = ReadRequest(args);
+  RaceRecording recording(KitHeader(request, args.common.seed), RecordingName(request), args.Has("ghost"),
+                          /*keepGhost=*/false);
   HeadlessGame game(args.common);
   const RaceStatsRun statsRun(args.Has("stats"));
   try {
-    const KitOutcome outcome = Play(request);
-    Print(outcome, args.Has("json"), args.Has("stats"));
+    const KitOutcome outcome = Play(request, [&](BuiltRace& race) {
+      DriveByAutopilot(race, request.effort);
+      recording.Attach(race);
+    });
+    recording.Keep();
+    Print(outcome, args.Has("json"), args.Has("stats"), &recording);
     if (Kivo_SaveSystem::FailedSaves() > 0) {
       std::fprintf(stderr, "mtb race: the progress was not saved: %s\n", Kivo_SaveSystem::LastSaveFailure().c_str());
       return 1;
@@ -276,6 +353,49 @@ int RunKitRace(const CommandArgs& args) {
     return outcome.ended ? 0 : 1;
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "mtb race: %s\n", e.what());
+    return 1;
+  }
+}
+
+int ReplayKitRace(const CommandArgs& args, const Replay& replay) {
+  KitRequest request;
+  request.survival = replay.kitLevel == 0;
+  request.level = request.survival ? 1 : replay.kitLevel;
+  if (replay.kitRider > 0) request.rider = replay.kitRider;
+  request.timeLimit = replay.timeLimit;
+  request.frameSeconds = replay.frameSeconds;
+  try {
+    Complete(request);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "mtb replay: this replay cannot be played: %s\n", e.what());
+    return 2;
+  }
+  // The kit saves coins and unlocks as it plays: a replay does that in a copy of the state the
+  // race found, never in the player's own data directory.
+  const ScratchDirectory scratch;
+  for (const auto& [name, bytes] : replay.startFiles)
+    for (const char* known : kStateFiles)
+      if (name == known) FileIO::WriteAtomically(scratch.path() / name, bytes);
+  PersistentData::SetDirectory(scratch.path());
+  struct Restore {
+    std::optional<std::filesystem::path> dir;
+    ~Restore() { dir ? PersistentData::SetDirectory(*dir) : PersistentData::ClearOverride(); }
+  } restore{args.common.dataDir};
+
+  CommonOptions common = args.common;
+  common.seed = replay.seed;
+  HeadlessGame game(common);
+  Ref<RaceTape> tape;
+  try {
+    const KitOutcome outcome = Play(request, [&](BuiltRace& race) {
+      Time::SetFixedDeltaTime(replay.fixedSeconds);
+      tape = RaceTape::Play(race, replay);
+    });
+    Print(outcome, args.Has("json"), /*stats=*/false);
+    return ReportVerification(replay, tape ? tape->mismatch() : std::nullopt, tape ? tape->steps() : 0,
+                              args.Has("verify"), args.Has("json"));
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "mtb replay: %s\n", e.what());
     return 1;
   }
 }

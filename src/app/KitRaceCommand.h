@@ -1,5 +1,6 @@
 #pragma once
 #include "app/CommandLine.h"
+#include "content/replay/ReplayFile.h"
 
 namespace mtb::app {
 
@@ -10,5 +11,8 @@ namespace mtb::app {
 // made of it: rewards paid, the saved level and coins, the result panel and the kit's game state.
 bool IsKitRace(const CommandArgs& args);
 int RunKitRace(const CommandArgs& args);
+// `mtb replay` of a kit race: the level played again in a copy of the data directory as the race
+// found it, with the recorded inputs on the player's bike.
+int ReplayKitRace(const CommandArgs& args, const Replay& replay);
 
 }  // namespace mtb::app

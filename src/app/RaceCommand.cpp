@@ -7,6 +7,8 @@
 #include "app/HeadlessGame.h"
 #include "app/KitRaceCommand.h"
 #include "app/RaceReport.h"
+#include "app/ReplayRecording.h"
+#include "content/replay/ReplayRun.h"
 #include "app/RaceStats.h"
 #include "content/levels/LevelFile.h"
 #include "content/race/RaceRun.h"
@@ -34,8 +36,10 @@ RaceRequest ReadRequest(const CommandArgs& args) {
 
 int RunRace(const CommandArgs& args) {
   if (IsKitRace(args)) return RunKitRace(args);  // a level of the game, played through the kit
-  const RaceRequest request = ReadRequest(args);
+  RaceRequest request = ReadRequest(args);
   HeadlessGame game(args.common);
+  RaceRecording recording(ReplayHeader(request, args.common.seed), request.level, args.Has("ghost"));
+  request.onBuilt = [&](BuiltRace& race) { recording.Attach(race); };
   const RaceStatsRun statsRun(args.Has("stats"));
   const bool stats = statsRun.on();
   std::string error;
@@ -44,12 +48,15 @@ int RunRace(const CommandArgs& args) {
     std::fprintf(stderr, "mtb race: %s\n", error.c_str());
     return 1;
   }
+  recording.Keep();
   if (args.Has("json")) {
     nlohmann::ordered_json out = RaceResultJson(*result);
+    if (recording.withGhost()) out["ghost"] = recording.GapsJson();
     if (stats) out["stats"] = RaceStatsJson();
     std::printf("%s\n", out.dump(2).c_str());
   } else {
     PrintRaceTable(*result);
+    recording.PrintSummary();
     if (!result->allFinished) std::printf("time limit reached before every bike finished\n");
     if (stats) PrintRaceStats();
   }

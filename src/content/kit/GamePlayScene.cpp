@@ -9,6 +9,7 @@
 #include "content/kit/FirstRideTutorial.h"
 #include "content/kit/KitLevel.h"
 #include "content/kit/KitPauseLink.h"
+#include "content/replay/KitGhostLink.h"
 #include "content/kit/KitWidgets.h"
 #include "content/kit/RiderBike.h"
 #include "content/kit/RiderRoster.h"
@@ -350,6 +351,7 @@ void GamePlayScene::Build() {
   controller->GameLooseDelay = settings->gameLooseDelay;
   controller->RateCounter = settings->rateCounter;
   holder->AddComponent<KitPauseLink>()->controller = controller;
+  holder->AddComponent<KitGhostLink>();
 }
 
 std::optional<BuiltRace> GamePlayScene::PlayedRace(std::string& error) {

@@ -55,13 +55,6 @@ void Classify(std::vector<RaceBikeResult>& bikes) {
   }
 }
 
-int PassedCheckpoints(const BuiltRace& race) {
-  const MTBManager& manager = *race.race;
-  if (manager.IsGameOver()) return static_cast<int>(race.checkpoints.size());
-  const auto at = std::find(race.checkpoints.begin(), race.checkpoints.end(), manager.currentCheckPoint.Get());
-  return at == race.checkpoints.end() ? 0 : static_cast<int>(at - race.checkpoints.begin());
-}
-
 bool EveryBikeFinished(const BuiltRace& race) {
   if (race.player.bike && !race.player.bike->IsRaceComplete()) return false;
   return std::all_of(race.opponents.begin(), race.opponents.end(),
@@ -69,6 +62,14 @@ bool EveryBikeFinished(const BuiltRace& race) {
 }
 
 }  // namespace
+
+int PassedCheckpoints(const MTBManager& manager, const std::vector<Checkpoint*>& checkpoints) {
+  if (manager.IsGameOver()) return static_cast<int>(checkpoints.size());
+  const auto at = std::find(checkpoints.begin(), checkpoints.end(), manager.currentCheckPoint.Get());
+  return at == checkpoints.end() ? 0 : static_cast<int>(at - checkpoints.begin());
+}
+
+int PassedCheckpoints(const BuiltRace& race) { return PassedCheckpoints(*race.race, race.checkpoints); }
 
 void DriveByAutopilot(BuiltRace& race, float effort) {
   if (!race.player.root) return;
@@ -104,20 +105,29 @@ RaceResult Summarise(const BuiltRace& race, double gameSeconds) {
   return result;
 }
 
-std::optional<RaceResult> RunRace(const RaceRequest& request, std::string& error) {
+std::optional<BuiltRace> StartRace(const RaceRequest& request, std::string& error) {
   RaceOptions options;
   options.opponents = request.opponents;
   options.countdownSeconds = request.countdownSeconds;
   options.driverControls = false;  // the autopilot takes the touch buttons' place
   auto race = BuildRace(request.level, options, error);
   if (!race) return std::nullopt;
-  DriveByAutopilot(*race, request.effort);
+  if (request.autopilot) DriveByAutopilot(*race, request.effort);
+  if (request.onBuilt) request.onBuilt(*race);
+  return race;
+}
 
+bool RaceOver(const BuiltRace& race, const RaceRequest& request, double startSeconds) {
+  return EveryBikeFinished(race) || Time::timeAsDouble() - startSeconds >= request.timeLimit - 1e-9;
+}
+
+std::optional<RaceResult> RunRace(const RaceRequest& request, std::string& error) {
+  auto race = StartRace(request, error);
+  if (!race) return std::nullopt;
   Engine& engine = Engine::Current();
   const double start = Time::timeAsDouble();
-  auto elapsed = [&] { return Time::timeAsDouble() - start; };
-  while (!EveryBikeFinished(*race) && elapsed() < request.timeLimit - 1e-9) engine.Frame(request.frameSeconds);
-  return Summarise(*race, elapsed());
+  while (!RaceOver(*race, request, start)) engine.Frame(request.frameSeconds);
+  return Summarise(*race, Time::timeAsDouble() - start);
 }
 
 }  // namespace mtb

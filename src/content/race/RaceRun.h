@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -6,6 +7,8 @@
 namespace mtb {
 
 struct BuiltRace;
+class Checkpoint;
+class MTBManager;
 
 // A headless race with the player's bike on the autopilot: what `mtb race` runs, and what the race
 // tests and the benchmark drive.
@@ -16,6 +19,10 @@ struct RaceRequest {
   double timeLimit = 600;                 // game seconds from the scene's start
   float frameSeconds = 1.0f / 60.0f;
   float effort = 1;                       // the autopilot's share of the full touch pedal, 0…1
+  // The autopilot rides the player's bike; off when `onBuilt` attaches another driver (a replay).
+  bool autopilot = true;
+  // Called once the race is built, before its first frame: recording, replay and ghost hooks.
+  std::function<void(BuiltRace&)> onBuilt;
 };
 
 struct RaceBikeResult {
@@ -58,6 +65,16 @@ void DriveByAutopilot(BuiltRace& race, float effort = 1);
 // Builds the race in the running engine and runs it until every bike has finished or the time
 // limit has passed. nullopt and `error` for an unknown or bad level or option.
 std::optional<RaceResult> RunRace(const RaceRequest& request, std::string& error);
+
+// RunRace in two halves, for whoever runs the frames itself (a replay shown at another speed):
+// the race built with its driver and hooks, ready for its first frame; and whether a race started
+// at game time `startSeconds` is over.
+std::optional<BuiltRace> StartRace(const RaceRequest& request, std::string& error);
+bool RaceOver(const BuiltRace& race, const RaceRequest& request, double startSeconds);
+
+// Checkpoints the player has passed so far (all of them once the race is decided).
+int PassedCheckpoints(const BuiltRace& race);
+int PassedCheckpoints(const MTBManager& race, const std::vector<Checkpoint*>& checkpoints);
 
 // What a built race has come to so far.
 RaceResult Summarise(const BuiltRace& race, double gameSeconds);
