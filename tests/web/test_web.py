@@ -66,7 +66,10 @@ class HeadlessCommandsTest(BrowserTest):
 
     def test_a_whole_command_line_in_cmd_and_the_exit_code_of_a_usage_error(self):
         code, stdout, stderr = self.command("?cmd=" + "race --level race-short --seed 2".replace(" ", "%20"))
-        self.assertEqual((code, stdout), native("race", "--level", "race-short", "--seed", "2"))
+        native_code, native_out = native("race", "--level", "race-short", "--seed", "2")
+        # The replay's file is named after the data directory and the clock: the one line that differs.
+        kept = lambda lines: [line for line in lines if not line.startswith("replay saved as ")]
+        self.assertEqual((code, kept(stdout)), (native_code, kept(native_out)))
         code, stdout, stderr = self.command("?cmd=race&level=no-such-level")
         self.assertEqual(code, native("race", "--level", "no-such-level")[0])
         self.assertNotEqual(code, 0)
