@@ -8,6 +8,7 @@
 #include "app/DemoCommand.h"
 #include "app/LevelsCommand.h"
 #include "app/NotificationsCommand.h"
+#include "app/PlayCommand.h"
 #include "app/PromoCommand.h"
 #include "app/RaceCommand.h"
 #include "app/ReplayCommand.h"
@@ -26,6 +27,15 @@ const std::vector<CommandSpec>& AllCommands() {
       {"demo", "[--seconds S]",
        "run a small headless scene of moving, scheduling objects and report frames, fixed steps and wall time",
        {{"seconds", "S"}}, 0, 0, RunDemo},
+      {"play", "[--scene NAME | --level N] [--windowed WxH | --fullscreen] [--touch] [--screenshot FILE [--after S]] "
+               "[--script FILE]",
+       "play the game in a window (the default command): from the splash screen, a scene or a level; --touch shows the "
+       "on-screen driving buttons; --screenshot saves the window as a PNG after S seconds of the game's clock "
+       "(default 3) and exits; --script runs a scene script in the window (its screenshot FILE command saves one). "
+       "Exit 2 when no window can open (no display)",
+       {{"scene", "NAME"}, {"level", "N"}, {"windowed", "WxH"}, {"fullscreen", ""}, {"touch", ""}, {"screenshot", "FILE"},
+        {"after", "S"}, {"script", "FILE"}},
+       0, 0, RunPlay},
       {"promo", "sync --server URL [--project-id N] [--signature S] [--platform P] [--brand B] [--category C] "
                 "[--http-timeout S] [--show KIND]... [--json]",
        "run one start of the monetization layer headless against a product server (project sync, consent, mediation "
@@ -116,10 +126,8 @@ int UsageFailure(const std::string& message, const CommandSpec* command) {
 
 int Main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  if (words.empty()) {
-    PrintUsage(stdout);
-    return 0;
-  }
+  // Without a command the game opens in its window.
+  if (words.empty()) words.push_back("play");
   if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
     PrintUsage(stdout);
     return 0;

@@ -1,3 +1,5 @@
+#include <climits>
+#include <cmath>
 #include "app/ScriptPromo.h"
 
 #include <cmath>
@@ -23,7 +25,8 @@ std::optional<std::string> ReadSyncOptions(const std::vector<std::string>& w, Pr
     const std::string& value = w[i + 1];
     if (key == "--project-id") {
       auto n = ParseNumber(value);
-      if (!n || *n != static_cast<int>(*n)) return "promo sync needs a whole project id, not '" + value + "'";
+      // Range first: casting a number beyond int is undefined.
+      if (!n || !(*n >= INT_MIN && *n <= INT_MAX) || *n != std::floor(*n)) return "promo sync needs a whole project id, not '" + value + "'";
       options.projectId = static_cast<int>(*n);
     } else if (key == "--signature") options.signature = value;
     else if (key == "--platform") options.platform = value;

@@ -256,6 +256,10 @@ std::optional<std::string> ScriptRunner::ParseLine(std::string_view line, int li
     for (const Word& word : words) command.words.push_back(word.text);
     if (auto error = ScriptPromo::Check(command.words)) return *error;
     command.op = Op::Promo;
+  } else if (name == "screenshot") {
+    if (args != 1) return usage("screenshot FILE");
+    command.op = Op::Screenshot;
+    command.path = words[1].text;
   } else {
     return "unknown command '" + name + "'";
   }
@@ -267,6 +271,7 @@ void ScriptRunner::Frame() {
   Engine::Current().Frame(frameSeconds_);
   ++framesRun_;
   autopilot_.Follow();
+  if (afterFrame) afterFrame();
 }
 
 ScriptRunner::ExitCode ScriptRunner::Run() {
@@ -386,6 +391,12 @@ std::string ScriptRunner::RunCommand(const Command& c) {
       if (!control) return "expect-interactable: '" + c.path + "' has no control";
       if (control->IsInteractable() != c.flag)
         return "expect-interactable " + c.path + ": expected " + Bool(c.flag) + " but it is " + Bool(control->IsInteractable());
+      return {};
+    }
+    case Op::Screenshot: {
+      if (!screenshot) return "screenshot: there is no window (run the script with mtb play --script)";
+      std::string error;
+      if (!screenshot(c.path, error)) return "screenshot: " + error;
       return {};
     }
     case Op::ExpectLog:

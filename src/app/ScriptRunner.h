@@ -54,6 +54,7 @@ namespace mtb::app {
 //                              sprite, fillAmount, value, isOn
 //   dump                       the scene tree as JSON on standard output (the same per object,
 //                              with children)
+//   screenshot FILE            save the window as a PNG (mtb play --script only)
 //
 // Real time in a headless run is the sum of the frame times, never the wall clock.
 //
@@ -77,6 +78,11 @@ class ScriptRunner {
   // Parse and Run.
   ExitCode Execute(std::string_view text);
 
+  // Run after every frame the script runs (a window shows it); and what saves a screenshot
+  // (empty when there is no window: the command then fails).
+  std::function<void()> afterFrame;
+  std::function<bool(const std::string& file, std::string& error)> screenshot;
+
   int framesRun() const { return framesRun_; }
   size_t commandCount() const { return commands_.size(); }
 
@@ -96,7 +102,7 @@ class ScriptRunner {
   enum class Op {
     Scene, Wait, Frames, Click, Key, Answer, ExpectDialogue, ExpectText, ExpectActive, ExpectInteractable, ExpectLog,
     Print, Dump, ExpectScene, AwaitScene, AwaitActive, WaitReal, TimeScale, Slide, Autopilot, Mark, ExpectCall,
-    ExpectNoCall, ExpectQuit, Ads, Promo
+    ExpectNoCall, ExpectQuit, Ads, Promo, Screenshot
   };
   struct Command {
     Op op;

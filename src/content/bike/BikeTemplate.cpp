@@ -4,6 +4,7 @@
 #include "bike/biker_logic_mecanim.h"
 #include "bike/controlHub.h"
 #include "bike/pedalControls.h"
+#include "content/bike/BikeEffects.h"
 #include "content/bike/RiderTemplate.h"
 #include "content/bike/Shapes.h"
 #include "platform/core/GameObject.h"
@@ -184,6 +185,8 @@ BuiltBike BuildBike(const BikeTuning& t, BikeRole role, const std::string& name)
     ai->frontSensorAngle = t.frontSensorAngle;
     ai->sensorLength = t.sensorLength;
   }
+
+  BikeEffects::Add(root, frameMesh->transform(), swingArm->transform());
 
   SetLayerRecursively(root, player ? PlayerLayer() : OpponentLayer());
   return built;

@@ -12,6 +12,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -87,6 +88,13 @@ void PlayerSelectionScene::Build() {
   Button* openStore = widgets::TextButton(ui, "OpenStore", "Store", {520, 240}, {160, 50});
 
   GameObject* stage = GameObject::Create("Stage");
+  // Side on to the camera, so the rider and the whole bike show, standing on a floor.
+  stage->transform()->SetEulerAngles(Vector3(0, 90, 0));
+  if (RenderSystem::IsDrawing()) {
+    GameObject* floor = GameObject::Create("Floor", stage->transform());
+    floor->transform()->SetLocalPosition(Vector3(0, -0.03f, 0));
+    Shapes::AddBox(floor, Vector3(80, 0.06f, 80), Color(0.4f, 0.5f, 0.33f));
+  }
   auto* selection = GameObject::Create("PlayerSelection")->AddComponent<Kivo_PlayerSelection>();
   selection->PreviousScene = Scenes::LevelSelection;
   selection->NextScene = Scenes::GamePlay;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/bike/Shapes.h"
+#include "content/visuals/CourseVisuals.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/TerrainCollider.h"
@@ -118,6 +119,7 @@ BuiltCourse BuildCourse(const LevelFile& level) {
   BuiltCourse course;
   course.ground = BuildGround(level.terrain);
   BuildBoundary(level.terrain, course.ground->transform());
+  CourseVisuals::Add(course.ground, level);
 
   for (const PropSettings& p : level.props) {
     GameObject* prop = GameObject::Create(p.name);

@@ -1,10 +1,15 @@
 #include "content/ride/DriverControls.h"
 
+#include <string_view>
+
+#include "bike/GamepadControls.h"
 #include "bike/MobileInputController.h"
 #include "bike/TouchController.h"
 #include "bike/controlHub.h"
 #include "bike/keyboardControls.h"
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -14,13 +19,24 @@ namespace mtb {
 namespace {
 
 // A round button in a screen corner: anchors at `anchor`, offset in pixels.
-TouchController* Button(Transform* canvas, const char* name, const Vector2& anchor, const Vector2& offset) {
+TouchController* Button(Transform* canvas, const char* name, const Vector2& anchor, const Vector2& offset,
+                        const char* caption) {
   RectTransform* rect = RectTransform::Create(name, canvas);
   rect->SetAnchorMin(anchor);
   rect->SetAnchorMax(anchor);
   rect->SetSizeDelta(Vector2(150, 150));
   rect->SetAnchoredPosition(offset);
   rect->gameObject()->AddComponent<Image>()->SetColor(Color(1, 1, 1, 0.35f));
+  // What the button does, so a thumb finds it; the label lets presses through to the button.
+  RectTransform* label = RectTransform::Create("Caption", rect->transform());
+  label->SetAnchorMin(Vector2::zero);
+  label->SetAnchorMax(Vector2::one);
+  label->SetSizeDelta(Vector2::zero);
+  Text* text = label->gameObject()->AddComponent<Text>();
+  text->SetText(caption);
+  text->fontSize = std::string_view(caption).size() <= 3 ? 64 : 30;  // an arrow is one character, drawn large
+  text->alignment = TextAnchor::MiddleCenter;
+  text->raycastTarget = false;
   return rect->gameObject()->AddComponent<TouchController>();
 }
 
@@ -31,10 +47,10 @@ BuiltControls BuildDriverControls(controlHub* hub) {
   canvasObject->AddComponent<Canvas>();
   RectTransform::Of(canvasObject);
   Transform* canvas = canvasObject->transform();
-  TouchController* left = Button(canvas, "SteerLeft", Vector2(0, 0), Vector2(110, 110));
-  TouchController* right = Button(canvas, "SteerRight", Vector2(0, 0), Vector2(290, 110));
-  TouchController* pedal = Button(canvas, "Pedal", Vector2(1, 0), Vector2(-110, 110));
-  TouchController* brake = Button(canvas, "Brake", Vector2(1, 0), Vector2(-290, 110));
+  TouchController* left = Button(canvas, "SteerLeft", Vector2(0, 0), Vector2(110, 110), "\u2190");
+  TouchController* right = Button(canvas, "SteerRight", Vector2(0, 0), Vector2(290, 110), "\u2192");
+  TouchController* pedal = Button(canvas, "Pedal", Vector2(1, 0), Vector2(-110, 110), "Pedal");
+  TouchController* brake = Button(canvas, "Brake", Vector2(1, 0), Vector2(-290, 110), "Brake");
   RectTransform* clock = RectTransform::Create("Clock", canvas);
   clock->SetAnchorMin(Vector2(0.5f, 1));
   clock->SetAnchorMax(Vector2(0.5f, 1));
@@ -54,7 +70,10 @@ BuiltControls BuildDriverControls(controlHub* hub) {
   touch->timeText = clockText;
   auto* keyboard = controls->AddComponent<keyboardControls>();
   keyboard->outsideControls = hub;
-  return {touch, keyboard};
+  auto* gamepad = controls->AddComponent<GamepadControls>();
+  gamepad->outsideControls = hub;
+  if (RenderSystem::IsDrawing() && !Application::isMobilePlatform()) canvasObject->SetActive(false);
+  return {touch, keyboard, gamepad};
 }
 
 }  // namespace mtb

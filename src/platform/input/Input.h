@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "platform/input/InputEvent.h"
 #include "platform/input/KeyCode.h"
 #include "platform/math/Vector3.h"
 
@@ -25,6 +26,14 @@ class Input {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
+
+  // Game controllers: whether one is plugged in, its axes past a dead zone of 0.15 (rescaled so
+  // they still reach ±1, and not ramped as the key axes are), and its buttons.
+  static bool gamepadConnected();
+  static float GetGamepadAxis(GamepadAxis axis);
+  static bool GetGamepadButton(GamepadButton button);
+  static bool GetGamepadButtonDown(GamepadButton button);
+  static constexpr float kGamepadDeadZone = 0.15f;
 
   // Installs (once) and returns the scripted source of the current engine.
   static ScriptedInput& Scripted();

@@ -6,13 +6,24 @@
 
 namespace mtb {
 
-// One change of a key or the pointer, as a backend reports it. Pointer positions are screen
-// pixels with the origin at the bottom left.
+// The controls of a game controller, named by their place on a common pad.
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+enum class GamepadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight, Count };
+
+// One change of a key, the pointer or a game controller, as a backend reports it. Pointer
+// positions are screen pixels with the origin at the bottom left. Stick axes run -1…1 (x right,
+// y up), triggers 0…1, before any dead zone.
 struct InputEvent {
-  enum class Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove };
+  enum class Kind {
+    KeyDown, KeyUp, PointerDown, PointerUp, PointerMove,
+    GamepadConnected, GamepadDisconnected, GamepadAxisMoved, GamepadButtonDown, GamepadButtonUp
+  };
   Kind kind = Kind::KeyDown;
   KeyCode key = KeyCode::None;
   Vector2 position = Vector2::zero;
+  GamepadAxis axis = GamepadAxis::LeftX;
+  GamepadButton button = GamepadButton::A;
+  float value = 0;
 };
 
 // Where input comes from: a desktop window, a phone, or a script. Polled once per frame.

@@ -1,5 +1,7 @@
 #include "platform/input/InputSystem.h"
 
+#include <algorithm>
+
 #include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
 
@@ -25,6 +27,7 @@ ScriptedInput& InputSystem::Scripted() {
 void InputSystem::BeforeUpdate(float unscaledDt) {
   down_.reset();
   up_.reset();
+  padDown_.reset();
   events_.clear();
   for (const auto& source : sources_) source->Poll(events_);
   events_.insert(events_.end(), injected_.begin(), injected_.end());
@@ -51,6 +54,26 @@ void InputSystem::BeforeUpdate(float unscaledDt) {
         break;
       case InputEvent::Kind::PointerMove:
         pointer_ = e.position;
+        break;
+      case InputEvent::Kind::GamepadConnected:
+        ++gamepads_;
+        break;
+      case InputEvent::Kind::GamepadDisconnected:
+        gamepads_ = std::max(0, gamepads_ - 1);
+        if (gamepads_ == 0) {
+          padAxes_.fill(0.0f);
+          padHeld_.reset();
+        }
+        break;
+      case InputEvent::Kind::GamepadAxisMoved:
+        padAxes_[static_cast<size_t>(e.axis)] = Mathf::Clamp(e.value, -1.0f, 1.0f);
+        break;
+      case InputEvent::Kind::GamepadButtonDown:
+        if (!padHeld_[static_cast<size_t>(e.button)]) padDown_[static_cast<size_t>(e.button)] = true;
+        padHeld_[static_cast<size_t>(e.button)] = true;
+        break;
+      case InputEvent::Kind::GamepadButtonUp:
+        padHeld_[static_cast<size_t>(e.button)] = false;
         break;
     }
   }
@@ -88,6 +111,13 @@ float InputSystem::Axis(std::string_view name, bool raw) const {
   return 0.0f;
 }
 
+float InputSystem::gamepadAxis(GamepadAxis axis) const {
+  const float raw = padAxes_[static_cast<size_t>(axis)];
+  const float magnitude = Mathf::Abs(raw);
+  if (magnitude <= Input::kGamepadDeadZone) return 0.0f;
+  return Mathf::Sign(raw) * (magnitude - Input::kGamepadDeadZone) / (1.0f - Input::kGamepadDeadZone);
+}
+
 void InputSystem::ResetAxes() { axisValues_.assign(axes_.size(), 0.0f); }
 
 namespace {
@@ -108,6 +138,10 @@ Vector3 Input::mousePosition() { return {System().pointer().x, System().pointer(
 bool Input::GetMouseButton(int button) { return System().held(MouseKey(button)); }
 bool Input::GetMouseButtonDown(int button) { return System().down(MouseKey(button)); }
 bool Input::GetMouseButtonUp(int button) { return System().up(MouseKey(button)); }
+bool Input::gamepadConnected() { return System().gamepads() > 0; }
+float Input::GetGamepadAxis(GamepadAxis axis) { return System().gamepadAxis(axis); }
+bool Input::GetGamepadButton(GamepadButton button) { return System().gamepadHeld(button); }
+bool Input::GetGamepadButtonDown(GamepadButton button) { return System().gamepadDown(button); }
 ScriptedInput& Input::Scripted() { return System().Scripted(); }
 
 }  // namespace mtb

@@ -38,6 +38,10 @@ class InputSystem final : public EngineSystem {
   float Axis(std::string_view name, bool raw) const;
   void ResetAxes();
   const Vector2& pointer() const { return pointer_; }
+  int gamepads() const { return gamepads_; }
+  float gamepadAxis(GamepadAxis axis) const;  // dead zone applied
+  bool gamepadHeld(GamepadButton button) const { return padHeld_[static_cast<size_t>(button)]; }
+  bool gamepadDown(GamepadButton button) const { return padDown_[static_cast<size_t>(button)]; }
   // Everything sampled this frame, in order (the UI reads the pointer presses from it).
   const std::vector<InputEvent>& events() const { return events_; }
 
@@ -53,6 +57,9 @@ class InputSystem final : public EngineSystem {
   std::vector<AxisBinding> axes_;
   std::vector<float> axisValues_;
   Vector2 pointer_ = Vector2::zero;
+  int gamepads_ = 0;
+  std::array<float, static_cast<size_t>(GamepadAxis::Count)> padAxes_{};
+  std::bitset<static_cast<size_t>(GamepadButton::Count)> padHeld_, padDown_;
 };
 
 }  // namespace mtb

@@ -19,6 +19,7 @@ void Mesh::Clear() {
   normals.clear();
   uv.clear();
   triangles.clear();
+  colors.clear();
   bounds_ = {};
 }
 
@@ -140,6 +141,45 @@ Mesh* Mesh::CreateCylinder(float radius, float height, int segments) {
   }
   mesh->RecalculateBounds();
   return mesh;
+}
+
+namespace {
+
+// A sphere of `radius` whose upper and lower halves are pushed `halfStretch` apart along y: a
+// plain sphere when it is 0, a capsule otherwise.
+Mesh* StretchedSphere(const char* name, float radius, float halfStretch, int segments) {
+  Mesh* mesh = Mesh::Create(name);
+  const int around = std::clamp(segments, 4, 128);
+  const int rings = std::max(2, around / 2);
+  for (int ring = 0; ring <= rings; ++ring) {
+    const float polar = Mathf::PI * static_cast<float>(ring) / static_cast<float>(rings);  // 0 at the top
+    const float y = std::cos(polar), r = std::sin(polar);
+    const float shift = y >= 0 ? halfStretch : -halfStretch;
+    for (int i = 0; i <= around; ++i) {
+      const float angle = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(around);
+      const Vector3 normal{r * std::cos(angle), y, r * std::sin(angle)};
+      mesh->vertices.push_back(normal * radius + Vector3{0, shift, 0});
+      mesh->normals.push_back(normal);
+      mesh->uv.push_back({static_cast<float>(i) / static_cast<float>(around),
+                          1.0f - static_cast<float>(ring) / static_cast<float>(rings)});
+    }
+  }
+  for (int ring = 0; ring < rings; ++ring) {
+    for (int i = 0; i < around; ++i) {
+      const int a = ring * (around + 1) + i, b = a + 1, c = a + around + 1, d = c + 1;
+      for (int k : {a, b, d, a, d, c}) mesh->triangles.push_back(k);
+    }
+  }
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+}  // namespace
+
+Mesh* Mesh::CreateSphere(float radius, int segments) { return StretchedSphere("Sphere", radius, 0.0f, segments); }
+
+Mesh* Mesh::CreateCapsule(float radius, float height, int segments) {
+  return StretchedSphere("Capsule", radius, std::max(0.0f, height * 0.5f - radius), segments);
 }
 
 }  // namespace mtb

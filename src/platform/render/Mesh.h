@@ -4,6 +4,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/math/Bounds.h"
+#include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
@@ -19,12 +20,16 @@ class Mesh final : public Object {
   static Mesh* CreateBox(const Vector3& size);
   static Mesh* CreatePlane(float width, float depth, int subdivisions = 1);    // in the XZ plane, facing +Y
   static Mesh* CreateCylinder(float radius, float height, int segments = 24);  // along Y
+  static Mesh* CreateSphere(float radius, int segments = 16);
+  static Mesh* CreateCapsule(float radius, float height, int segments = 16);  // along Y, height end to end
 
   std::string name;
   std::vector<Vector3> vertices;
   std::vector<Vector3> normals;
   std::vector<Vector2> uv;
   std::vector<int> triangles;
+  // One colour per vertex multiplied into the material's, or empty for white.
+  std::vector<Color> colors;
 
   // Smooth normals from the triangles (area weighted).
   void RecalculateNormals();

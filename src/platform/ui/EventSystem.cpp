@@ -132,6 +132,26 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPixels) 
   return hits;
 }
 
+std::vector<RaycastResult> EventSystem::GraphicsInDrawOrder() {
+  std::vector<RaycastResult> graphics;
+  int depth = 0;
+  const auto canvases = current().canvases_;
+  for (const auto& root : canvases) {
+    if (!root || !root->isActiveAndEnabled() || !root->isRootCanvas()) continue;
+    for (Graphic* graphic : root->GetComponentsInChildren<Graphic>()) {
+      ++depth;
+      if (!graphic->isActiveAndEnabled()) continue;
+      const Canvas* own = Canvas::Of(graphic->gameObject());
+      if (!own || !own->enabled()) continue;
+      graphics.push_back({graphic->gameObject(), graphic, own->effectiveSortingOrder(), depth});
+    }
+  }
+  std::stable_sort(graphics.begin(), graphics.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.depth < b.depth;
+  });
+  return graphics;
+}
+
 GameObject* EventSystem::Pick(const Vector2& screenPixels) {
   const auto hits = RaycastAll(screenPixels);
   return hits.empty() ? nullptr : hits.front().gameObject.Get();

@@ -49,6 +49,10 @@ class EventSystem final : public EngineSystem {
   // Whether the screen pointer is over any raycast target.
   static bool IsPointerOverGameObject();
 
+  // Every active graphic of the enabled canvases, back to front: the order the pointer sees them
+  // in, reversed, so what is drawn on top is what is picked first.
+  static std::vector<RaycastResult> GraphicsInDrawOrder();
+
   // Lays out every canvas's RectTransforms now (done every frame before Update).
   static void UpdateLayout();
 

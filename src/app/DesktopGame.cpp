@@ -1,0 +1,199 @@
+#include "app/DesktopGame.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "app/ScriptRunner.h"
+#include "content/RegisterContent.h"
+#include "content/kit/GamePlayScene.h"
+#include "kit/GameManager.h"
+#include "platform/audio/sdl/SdlAudioBackend.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/sdl/SdlInputSource.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/sdk/NativeServices.h"
+#include "platform/sdk/desktop/DesktopNativeServices.h"
+#include "platform/storage/FileIO.h"
+
+namespace mtb::app {
+namespace {
+
+constexpr const char* kSplashScene = "SplashScreen";
+constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "mtb play: %s\n", message.c_str());
+  return 2;
+}
+
+// Chooses and loads the first scene; empty on success, else why not.
+std::string LoadFirstScene(const DesktopOptions& options) {
+  if (!options.scene.empty()) {
+    if (!SceneManager::IsRegistered(options.scene)) {
+      std::string known;
+      for (const std::string& name : SceneManager::RegisteredNames()) known += (known.empty() ? "" : ", ") + name;
+      return "no scene named '" + options.scene + "' (scenes: " + known + ")";
+    }
+    SceneManager::LoadScene(options.scene);
+    return {};
+  }
+  if (options.level) {
+    GameManager& manager = GameManager::Instance();
+    manager.CurrentGameMode = GameMode::LevelMode;
+    manager.SessionStartScene = Scenes::LevelSelection;
+    manager.CurrentLevel = *options.level;
+    SceneManager::LoadScene(GamePlayScene::kSceneName);
+    return {};
+  }
+  SceneManager::LoadScene(SceneManager::IsRegistered(kSplashScene) ? kSplashScene : GamePlayScene::kSceneName);
+  return {};
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopSession> DesktopSession::Open(const DesktopOptions& options, std::string& error) {
+  if (!HasDisplay()) {
+    error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the headless commands (mtb race, mtb ride, "
+            "mtb script) work without one";
+    return nullptr;
+  }
+  RegisterAllContent();
+  std::unique_ptr<DesktopSession> session(new DesktopSession());
+  EngineSettings settings;
+  settings.randomSeed = options.seed;
+  session->engine_ = std::make_unique<Engine>(settings);
+  session->window_ = GlWindow::Open(options.window, error);
+  if (!session->window_) return nullptr;
+  auto renderer = GlRenderer::Create(*session->window_, error);
+  if (!renderer) {
+    error = "the renderer did not start: " + error;
+    return nullptr;
+  }
+  session->renderer_ = renderer.get();
+  int width = 1, height = 1;
+  session->window_->DrawableSize(width, height);
+  Screen::SetResolution(width, height);
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0) Screen::SetDpi(dpi);
+  Log::Info("Window: " + std::to_string(width) + "x" + std::to_string(height) + ", " +
+            session->window_->description());
+
+  if (options.touch) Application::SetPlatform(RuntimePlatform::Android);
+  RenderSystem::Install(std::move(renderer));
+  session->InstallInput();
+  InstallSdlAudio();
+  NativeServices::SetBackend(std::make_unique<DesktopNativeServices>());
+  if (std::string why = LoadFirstScene(options); !why.empty()) {
+    error = why;
+    return nullptr;
+  }
+  return session;
+}
+
+DesktopSession::~DesktopSession() {
+  // GL objects go before the context does; the engine's objects before the window.
+  if (engine_) RenderSystem::Install(nullptr);
+  engine_.reset();
+  Application::SetPlatform(RuntimePlatform::DesktopKeyboard);
+}
+
+void DesktopSession::InstallInput() {
+  SdlInputSource::Hooks hooks;
+  hooks.quit = [] { Application::Quit(); };
+  hooks.focus = [](bool focused) {
+    if (focused == Application::isPaused()) Application::Pause(!focused);
+  };
+  hooks.toggleFullscreen = [this] { window_->ToggleFullscreen(); };
+  hooks.sizes = [this](int& ww, int& wh, int& dw, int& dh) {
+    window_->WindowSize(ww, wh);
+    window_->DrawableSize(dw, dh);
+  };
+  engine_->System<InputSystem>().AddSource(std::make_unique<SdlInputSource>(std::move(hooks)));
+}
+
+void DesktopSession::Frame(float dt) {
+  engine_->Frame(dt);
+}
+
+bool DesktopSession::Screenshot(const std::filesystem::path& file, std::string& error) const {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  if (!renderer_->ReadPixels(rgba, width, height)) {
+    error = "the window's pixels could not be read";
+    return false;
+  }
+  return WritePng(file, width, height, rgba, error);
+}
+
+namespace {
+
+// Keeps to the target frame rate where the swap does not wait for the display: no vsync, or a
+// vsync the driver accepted but does not keep (a frame back in under 2 ms).
+void Pace(const GlWindow& window, uint64_t frameStart) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+  if (window.hasVsync() && spent > 0.002) return;
+  const int target = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+  const double wait = 1.0 / target - spent;
+  if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+}
+
+int Loop(DesktopSession& session, const DesktopOptions& options) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  uint64_t last = SDL_GetPerformanceCounter();
+  double clock = 0;
+  while (!Application::quitRequested()) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    // A screenshot is taken on the game's clock, frame by frame, so it shows the same moment
+    // however fast the machine draws.
+    const float dt = options.screenshot ? kFixedFrameSeconds
+                                        : static_cast<float>(std::clamp((now - last) / frequency, 0.0, 0.25));
+    last = now;
+    session.Frame(dt);
+    clock += dt;
+    if (options.screenshot && clock + 1e-6 >= options.screenshotAfter) {
+      std::string error;
+      if (!session.Screenshot(*options.screenshot, error)) {
+        std::fprintf(stderr, "mtb play: screenshot: %s\n", error.c_str());
+        return 1;
+      }
+      std::fprintf(stderr, "mtb play: saved %s after %.2f s\n", options.screenshot->string().c_str(), clock);
+      return 0;
+    }
+    session.window().Swap();
+    if (!options.screenshot) Pace(session.window(), now);
+  }
+  return 0;
+}
+
+int Script(DesktopSession& session, const std::filesystem::path& file) {
+  std::string error;
+  const auto text = FileIO::Read(file, &error);
+  if (!text) return Fail(error);
+  ScriptRunner runner(file.string(), 60, std::cout, std::cerr);
+  runner.afterFrame = [&session] { session.window().Swap(); };
+  runner.screenshot = [&session](const std::string& path, std::string& why) { return session.Screenshot(path, why); };
+  if (!runner.Parse(*text)) return ScriptRunner::kSyntaxError;
+  session.Frame(kFixedFrameSeconds);  // loads the first scene
+  return runner.Run();
+}
+
+}  // namespace
+
+int RunDesktopGame(const DesktopOptions& options) {
+  std::string error;
+  auto session = DesktopSession::Open(options, error);
+  if (!session) return Fail(error);
+  return options.script ? Script(*session, *options.script) : Loop(*session, options);
+}
+
+}  // namespace mtb::app

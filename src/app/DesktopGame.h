@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/render/gl/GlWindow.h"
+
+namespace mtb {
+class GlRenderer;
+}
+
+namespace mtb::app {
+
+struct DesktopOptions {
+  WindowSettings window;
+  std::string scene;          // empty: the splash screen when there is one, else the gameplay scene
+  std::optional<int> level;   // play this level of the game at once
+  bool touch = false;         // show the on-screen driving buttons, as on a phone
+  std::optional<std::filesystem::path> screenshot;
+  double screenshotAfter = 3;  // seconds of the game's clock before the screenshot
+  std::optional<std::filesystem::path> script;  // run this scene script in the window
+  uint32_t seed = 1;
+};
+
+// One run of the game in a desktop window: the engine with the desktop backends (GL renderer,
+// SDL input with game controllers, SDL sound, native dialogues drawn by our UI) and the first
+// scene loading. Tests drive it frame by frame; RunDesktopGame loops it at the display's pace.
+class DesktopSession {
+ public:
+  // Null with a one-line reason when no window opens or the first scene does not exist.
+  static std::unique_ptr<DesktopSession> Open(const DesktopOptions& options, std::string& error);
+  ~DesktopSession();
+
+  // One frame of `dt` seconds, drawn and shown.
+  void Frame(float dt);
+  // Saves what the last frame drew.
+  bool Screenshot(const std::filesystem::path& file, std::string& error) const;
+  GlWindow& window() { return *window_; }
+  GlRenderer& renderer() { return *renderer_; }
+
+ private:
+  DesktopSession() = default;
+  void InstallInput();
+
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<GlWindow> window_;
+  GlRenderer* renderer_ = nullptr;
+};
+
+// The game in a desktop window until the player closes it.
+//
+// Exit status: 0 after a normal close (or a saved screenshot, or a script that passed); 1 when a
+// screenshot could not be saved or the script failed; 2 when no window opens (no display, no
+// OpenGL 3.3 or ES 3.0) or the options name something that does not exist.
+int RunDesktopGame(const DesktopOptions& options);
+
+}  // namespace mtb::app

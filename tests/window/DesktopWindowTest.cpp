@@ -1,0 +1,259 @@
+// The game in a real window, under Xvfb: what `mtb play` shows and how the desktop input reaches
+// the game. Run by ctest as one program under xvfb-run.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "app/DesktopGame.h"
+#include "bike/bicycle_code.h"
+#include "bike/controlHub.h"
+#include "content/kit/FirstRideTutorial.h"
+#include "content/kit/GamePlayScene.h"
+#include "kit/Kivo_GameController.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/storage/FileIO.h"
+#include "platform/storage/PersistentData.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "race/MTBManager.h"
+#include "support/EngineTest.h"
+
+namespace mtb {
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  // Average colour of a block of pixels, rows counted from the top.
+  Color Mean(int x0, int y0, int x1, int y1) const {
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++n) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        r += p[0];
+        g += p[1];
+        b += p[2];
+      }
+    return {static_cast<float>(r / n / 255), static_cast<float>(g / n / 255), static_cast<float>(b / n / 255)};
+  }
+};
+
+Picture ReadPng(const std::filesystem::path& file) {
+  Picture picture;
+  int channels = 0;
+  uint8_t* data = stbi_load(file.string().c_str(), &picture.width, &picture.height, &channels, 4);
+  if (data) {
+    picture.rgba.assign(data, data + static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4);
+    stbi_image_free(data);
+  }
+  return picture;
+}
+
+int RunMtb(std::vector<std::string> words) {
+  words.insert(words.begin(), "mtb");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  return app::Main(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(DesktopWindowTest, PlayLevelOneScreenshotShowsSkyGroundAndThePositionLabel) {
+  test::TempDir dir;
+  const auto png = dir.path() / "level1.png";
+  ASSERT_EQ(RunMtb({"play", "--level", "1", "--screenshot", png.string(), "--after", "3", "--data-dir",
+                    dir.path().string()}),
+            0);
+  const Picture picture = ReadPng(png);
+  ASSERT_EQ(picture.width, 1280);
+  ASSERT_EQ(picture.height, 720);
+  // The top strip (between the HUD boxes) is sky: bluish and bright.
+  const Color sky = picture.Mean(760, 0, 1160, 40);
+  EXPECT_GT(sky.b, sky.r + 0.08f) << sky.r << " " << sky.g << " " << sky.b;
+  EXPECT_GT(sky.b, 0.3f);
+  // The bottom strip is the ground, grass and the dirt track: earth colours, blue the weakest,
+  // the opposite of the sky.
+  const Color ground = picture.Mean(300, 660, 980, 720);
+  EXPECT_GT(ground.g, ground.b + 0.03f) << ground.r << " " << ground.g << " " << ground.b;
+  EXPECT_GT(ground.r, ground.b + 0.03f) << ground.r << " " << ground.g << " " << ground.b;
+  // The race position label "1st" floats above the rider in the bike's orange, in the middle of
+  // the view: its text shows as strongly orange pixels there (the jersey is yellow, the frame low).
+  int orange = 0;
+  for (int y = 150; y < 260; ++y)
+    for (int x = 560; x < 720; ++x) {
+      const uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)) * 4];
+      if (p[0] > 60 && p[0] > 1.6 * p[1] && p[0] > 2.5 * p[2]) ++orange;
+    }
+  EXPECT_GT(orange, 40);
+}
+
+TEST(DesktopWindowTest, NoDisplayIsOneLineAndExitTwo) {
+  const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  testing::internal::CaptureStderr();
+  const int status = RunMtb({"play", "--level", "1"});
+  const std::string err = testing::internal::GetCapturedStderr();
+  setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.find("no display"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+class DesktopSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PersistentData::SetDirectory(dir_.path());
+    app::DesktopOptions options;
+    options.level = 1;
+    std::string error;
+    session_ = app::DesktopSession::Open(options, error);
+    ASSERT_TRUE(session_) << error;
+    // This player has had the first ride's tutorial: the race starts after the briefing.
+    PlayerPrefs::SetInt(FirstRideTutorial::kSeenKey, 1);
+    Frames(3);
+    controller_ = GamePlayScene::Last().controller;
+    ASSERT_NE(controller_, nullptr);
+  }
+  void TearDown() override { session_.reset(); }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) session_->Frame(1.0f / 60.0f);
+  }
+  // Where SDL reports a point of the screen (pixels from the bottom-left) in window units.
+  void WindowPoint(const Vector2& screen, int& x, int& y) {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    session_->window().WindowSize(ww, wh);
+    session_->window().DrawableSize(dw, dh);
+    x = static_cast<int>(screen.x * static_cast<float>(ww) / static_cast<float>(dw));
+    y = static_cast<int>((static_cast<float>(dh) - screen.y) * static_cast<float>(wh) / static_cast<float>(dh));
+  }
+  void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    event.button.windowID = SDL_GetWindowID(session_->window().sdl());
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  void StartRace() {
+    if (controller_->Interface.LevelBrief->activeInHierarchy()) controller_->HideLevelBrief();
+    std::string error;
+    race_ = GamePlayScene::PlayedRace(error);
+    ASSERT_TRUE(race_) << error;
+    for (int i = 0; i < 600 && !race_->race->startGame; ++i) Frames(1);
+    ASSERT_TRUE(race_->race->startGame);
+  }
+
+  test::TempDir dir_;
+  std::unique_ptr<app::DesktopSession> session_;
+  Kivo_GameController* controller_ = nullptr;
+  std::optional<BuiltRace> race_;
+};
+
+TEST_F(DesktopSessionTest, ASyntheticMouseClickOnTheBriefingsStartButtonStartsTheLevel) {
+  GameObject* brief = controller_->Interface.LevelBrief;
+  ASSERT_TRUE(brief->activeInHierarchy());
+  Transform* start = brief->transform()->Find("HideLevelBrief");
+  ASSERT_NE(start, nullptr);
+  const auto corners = start->gameObject()->GetComponent<RectTransform>()->GetWorldCorners();
+  const Canvas* canvas = Canvas::Of(start->gameObject());
+  const Vector2 centre = (canvas->WorldToScreen(corners[0]) + canvas->WorldToScreen(corners[2])) * 0.5f;
+  int x = 0, y = 0;
+  WindowPoint(centre, x, y);
+
+  // A press beside the button does nothing.
+  PushMouse(SDL_MOUSEBUTTONDOWN, x + 300, y);
+  Frames(1);
+  PushMouse(SDL_MOUSEBUTTONUP, x + 300, y);
+  Frames(2);
+  EXPECT_TRUE(brief->activeInHierarchy());
+
+  PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+  Frames(1);
+  PushMouse(SDL_MOUSEBUTTONUP, x, y);
+  Frames(2);
+  EXPECT_FALSE(brief->activeInHierarchy());
+}
+
+TEST_F(DesktopSessionTest, AVirtualGameControllersStickSteersTheBikeAndItsTriggerPedals) {
+  StartRace();
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "Test pad";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+  Frames(2);
+  EXPECT_TRUE(Input::gamepadConnected());
+
+  controlHub& hub = *race_->player.hub;
+  bicycle_code& bike = *race_->player.bike;
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  for (int i = 0; i < 120; ++i) Frames(1);
+  EXPECT_GT(hub.Vertical, 0.85f);
+  EXPECT_GT(bike.bikeSpeed, 8.0f);
+  // Below the dead zone the stick leaves the steering alone; past it, it steers at once (no ramp).
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(0.1 * 32767));
+  Frames(2);
+  EXPECT_EQ(hub.Horizontal, 0.0f);
+  const float yaw = bike.transform()->eulerAngles().y;
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  Frames(2);
+  EXPECT_GT(hub.Horizontal, 0.99f);
+  for (int i = 0; i < 60; ++i) Frames(1);
+  const float turned = Mathf::DeltaAngle(yaw, bike.transform()->eulerAngles().y);
+  EXPECT_GT(turned, 5.0f) << "a right turn grows the yaw";
+
+  SDL_JoystickDetachVirtual(index);
+  SDL_JoystickClose(pad);
+  Frames(2);
+  EXPECT_FALSE(Input::gamepadConnected());
+}
+
+TEST_F(DesktopSessionTest, TheRaceViewsDrawCallsDoNotGrowWithThousandsOfDecals) {
+  StartRace();
+  Frames(1);
+  const int base = session_->renderer().stats().drawCalls;
+  // A thousand decals sharing a mesh and a material, as a long skid leaves them.
+  GameObject* trail = GameObject::Create("Trail");
+  Mesh* strip = Mesh::CreatePlane(0.12f, 0.35f);
+  Material* material = Material::Create("SkidMark");
+  material->SetColor(Color(0, 0, 0, 0.5f));
+  const Vector3 at = race_->player.root->transform()->position();
+  for (int i = 0; i < 1000; ++i) {
+    GameObject* mark = GameObject::Create("Mark", trail->transform());
+    mark->transform()->SetPosition(at + Vector3(0, 0.03f, 0.3f * static_cast<float>(i)));
+    mark->AddComponent<MeshFilter>()->SetMesh(strip);
+    auto* renderer = mark->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(material);
+    renderer->material()->SetColor(Color(0, 0, 0, 0.2f + 0.0005f * static_cast<float>(i)));
+  }
+  Frames(1);
+  EXPECT_LE(session_->renderer().stats().drawCalls, base + 1);
+  EXPECT_GE(session_->renderer().stats().instances, 1000);
+}
+
+}  // namespace
+}  // namespace mtb
