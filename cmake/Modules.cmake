@@ -15,6 +15,13 @@ function(mtb_module name folder)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources "${CMAKE_SOURCE_DIR}/src/${folder}/${excluded}")
   endforeach()
+  # Backend folders named after what the browser lacks are native only; web/ folders hold the
+  # browser's stand-ins for them.
+  if(MTB_WEB)
+    list(FILTER sources EXCLUDE REGEX "/(curl|ffmpeg|openssl|posix)/[^/]*$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "/web/[^/]*$")
+  endif()
 
   if(sources)
     add_library(mtb_${name} STATIC ${sources})

@@ -23,6 +23,15 @@ if [ "$sanitize" -eq 1 ]; then
 fi
 
 mtb_build
+# The browser build (web.Browser tests it): a compile error there fails the run; where emscripten
+# cannot be installed, its tests are skipped with that reason.
+web_status=0
+export MTB_WEB_DIR="${MTB_WEB_DIR:-$MTB_ROOT/build-web}" MTB_WEB_SITE="${MTB_WEB_DIR:-$MTB_ROOT/build-web}/site"
+bash "$MTB_ROOT/scripts/web.sh" || web_status=$?
+if [ "$web_status" -eq 77 ]; then
+  echo "web: skipped, emscripten cannot be installed on this machine" >&2
+  web_status=0
+fi
 cd "$MTB_BUILD_DIR"
 log="$MTB_BUILD_DIR/Testing/Temporary/LastTestRun.log"
 mkdir -p "$(dirname "$log")"
@@ -38,5 +47,9 @@ echo "${summary:-ctest ended without a summary (status $status)}; full output: $
 # --- Fuzzing: every target for a bounded time (MTB_FUZZ_SECONDS, default 20) ---------------------
 if [ ${#ctest_args[@]} -eq 0 ]; then
   mtb_run_fuzz_targets || status=$?
+fi
+if [ "$web_status" -ne 0 ]; then
+  echo "FAILED the browser build (scripts/web.sh exit $web_status; its output is above)"
+  [ "$status" -ne 0 ] || status=$web_status
 fi
 exit "$status"

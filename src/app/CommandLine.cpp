@@ -1,18 +1,14 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "platform/core/NumberText.h"
 
 namespace mtb::app {
 
 std::optional<double> ParseNumber(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  double value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return NumberText::ParseDouble(text);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include <cmath>
 #include "app/ScriptPromo.h"
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -56,7 +57,8 @@ std::optional<std::string> ScriptPromo::Check(const std::vector<std::string>& w)
   if (w[0] == "expect-events") {
     if (w.size() < 3) return std::string("usage: expect-events TEXT N");
     auto n = ParseNumber(w.back());
-    if (!n || *n < 0 || *n != static_cast<double>(static_cast<long>(*n)))
+    // Checked against the range before the cast: a count beyond it ("1e300") is not a count.
+    if (!n || *n < 0 || *n > 1e9 || *n != std::floor(*n))
       return "expect-events needs a whole count, not '" + w.back() + "'";
     return std::nullopt;
   }

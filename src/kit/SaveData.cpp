@@ -1,11 +1,11 @@
 #include "kit/SaveData.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "platform/core/Engine.h"
+#include "platform/core/NumberText.h"
 
 namespace mtb {
 
@@ -24,10 +24,7 @@ constexpr int kIndent = 4;
 // they widen to ("0.10000000149011612"), so the file stays readable and reads back exactly.
 double ShortestDecimal(float value) {
   if (!std::isfinite(value)) return static_cast<double>(value);
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  *result.ptr = '\0';
-  return std::strtod(buffer, nullptr);
+  return NumberText::ParseDouble(NumberText::Shortest(value)).value_or(static_cast<double>(value));
 }
 
 bool ReadInt(const nlohmann::json& value, int32_t& field) {

@@ -7,6 +7,7 @@
 #include "bike/controlHub.h"
 #include "content/ride/RideScene.h"
 #include "platform/core/Engine.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
@@ -80,9 +81,8 @@ std::optional<float> RideRequest::ParseValue(const std::string& field, const std
       if (text == "false" || text == "0") return 0.0f;
       return std::nullopt;
     }
-  char* end = nullptr;
-  const float v = std::strtof(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || !(v >= -1 && v <= 1)) return std::nullopt;
+  const std::optional<float> v = NumberText::ParseFloat(text);
+  if (!v || !(*v >= -1 && *v <= 1)) return std::nullopt;
   return v;
 }
 

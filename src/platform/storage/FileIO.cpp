@@ -1,5 +1,7 @@
 #include "platform/storage/FileIO.h"
 
+#include "platform/storage/StorageSync.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -85,6 +87,7 @@ bool FileIO::WriteAtomically(const std::filesystem::path& file, std::string_view
     return false;
   }
   SyncDirectory(file);
+  StorageSync::AfterChange(file);
   return true;
 }
 
@@ -100,6 +103,7 @@ bool FileIO::Remove(const std::filesystem::path& file, std::string* error) {
     SetError(error, "cannot delete " + file.string() + ": " + ec.message());
     return false;
   }
+  StorageSync::AfterChange(file);
   return true;
 }
 
