@@ -7,6 +7,9 @@
 #include <iostream>
 
 #include "app/ScriptRunner.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web/BrowserFrames.h"
+#endif
 #include "content/RegisterContent.h"
 #include "content/kit/GamePlayScene.h"
 #include "kit/GameManager.h"
@@ -148,6 +151,16 @@ void Pace(const GlWindow& window, uint64_t frameStart) {
 }
 
 int Loop(DesktopSession& session, const DesktopOptions& options) {
+#ifdef __EMSCRIPTEN__
+  // The browser draws between its own frames: the game's frames are handed to it (this does not
+  // return; the session lives on with the page).
+  if (!options.screenshot) {
+    RunBrowserFrames([&session](float dt) {
+      session.Frame(dt);
+      return !Application::quitRequested();
+    });
+  }
+#endif
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   uint64_t last = SDL_GetPerformanceCounter();
   double clock = 0;

@@ -16,12 +16,6 @@ SDL_GLContext CreateContext(SDL_Window* window, bool gles) {
 
 }  // namespace
 
-bool HasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* value = std::getenv(name); value && *value) return true;
-  return false;
-}
-
 std::unique_ptr<GlWindow> GlWindow::Open(const WindowSettings& settings, std::string& error) {
   if (!HasDisplay()) {
     error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
@@ -47,10 +41,12 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSettings& settings, std::st
     return nullptr;
   }
   window->fullscreen_ = settings.fullscreen;
-  window->context_ = CreateContext(window->window_, false);
+  const bool esFirst = PrefersGles();
+  window->context_ = CreateContext(window->window_, esFirst);
+  window->gles_ = esFirst;
   if (!window->context_) {
-    window->context_ = CreateContext(window->window_, true);
-    window->gles_ = window->context_ != nullptr;
+    window->context_ = CreateContext(window->window_, !esFirst);
+    window->gles_ = !esFirst;
   }
   if (!window->context_) {
     error = std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();

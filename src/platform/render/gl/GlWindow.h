@@ -55,5 +55,7 @@ class GlWindow {
 
 // Whether a window could open here at all: a display named in the environment.
 bool HasDisplay();
+// Whether to ask for OpenGL ES 3.0 before OpenGL 3.3 core (the browser's WebGL 2 is ES 3.0).
+bool PrefersGles();
 
 }  // namespace mtb
