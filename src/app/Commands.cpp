@@ -28,13 +28,15 @@ const std::vector<CommandSpec>& AllCommands() {
        "run a small headless scene of moving, scheduling objects and report frames, fixed steps and wall time",
        {{"seconds", "S"}}, 0, 0, RunDemo},
       {"play", "[--scene NAME | --level N] [--windowed WxH | --fullscreen] [--touch] [--screenshot FILE [--after S]] "
-               "[--script FILE]",
+               "[--script FILE] [--replay FILE]",
        "play the game in a window (the default command): from the splash screen, a scene or a level; --touch shows the "
        "on-screen driving buttons; --screenshot saves the window as a PNG after S seconds of the game's clock "
        "(default 3) and exits; --script runs a scene script in the window (its screenshot FILE command saves one). "
-       "Exit 2 when no window can open (no display)",
+       "--replay shows a recorded course race (Space or P pause, - or [ slower, + or ] faster, 0.25x to 4x; L the camera "
+       "views; the player's keys do not drive it). Exit 2 when no window can open (no display) or the replay file is "
+       "damaged, truncated or foreign",
        {{"scene", "NAME"}, {"level", "N"}, {"windowed", "WxH"}, {"fullscreen", ""}, {"touch", ""}, {"screenshot", "FILE"},
-        {"after", "S"}, {"script", "FILE"}},
+        {"after", "S"}, {"script", "FILE"}, {"replay", "FILE"}},
        0, 0, RunPlay},
       {"promo", "sync --server URL [--project-id N] [--signature S] [--platform P] [--brand B] [--category C] "
                 "[--http-timeout S] [--show KIND]... [--json]",

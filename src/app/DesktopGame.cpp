@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/RaceReport.h"
+#include "app/ReplayWindowInput.h"
 #include "app/ScriptRunner.h"
 #ifdef __EMSCRIPTEN__
 #include "app/web/BrowserFrames.h"
 #endif
 #include "content/RegisterContent.h"
 #include "content/kit/GamePlayScene.h"
+#include "content/replay/ReplayPlayback.h"
 #include "kit/GameManager.h"
 #include "platform/audio/sdl/SdlAudioBackend.h"
 #include "platform/core/Application.h"
@@ -72,7 +75,7 @@ std::unique_ptr<DesktopSession> DesktopSession::Open(const DesktopOptions& optio
   RegisterAllContent();
   std::unique_ptr<DesktopSession> session(new DesktopSession());
   EngineSettings settings;
-  settings.randomSeed = options.seed;
+  settings.randomSeed = options.replay ? options.replay->seed : options.seed;
   session->engine_ = std::make_unique<Engine>(settings);
   session->window_ = GlWindow::Open(options.window, error);
   if (!session->window_) return nullptr;
@@ -92,9 +95,17 @@ std::unique_ptr<DesktopSession> DesktopSession::Open(const DesktopOptions& optio
 
   if (options.touch) Application::SetPlatform(RuntimePlatform::Android);
   RenderSystem::Install(std::move(renderer));
-  session->InstallInput();
+  session->InstallInput(options.replay.has_value());
   InstallSdlAudio();
   NativeServices::SetBackend(std::make_unique<DesktopNativeServices>());
+  if (options.replay) {
+    session->replay_ = ReplayPlayback::Start(*options.replay, error);
+    if (!session->replay_) {
+      error = "the replay's race could not be built: " + error;
+      return nullptr;
+    }
+    return session;
+  }
   if (std::string why = LoadFirstScene(options); !why.empty()) {
     error = why;
     return nullptr;
@@ -104,12 +115,13 @@ std::unique_ptr<DesktopSession> DesktopSession::Open(const DesktopOptions& optio
 
 DesktopSession::~DesktopSession() {
   // GL objects go before the context does; the engine's objects before the window.
+  replay_.reset();
   if (engine_) RenderSystem::Install(nullptr);
   engine_.reset();
   Application::SetPlatform(RuntimePlatform::DesktopKeyboard);
 }
 
-void DesktopSession::InstallInput() {
+void DesktopSession::InstallInput(bool watchingReplay) {
   SdlInputSource::Hooks hooks;
   hooks.quit = [] { Application::Quit(); };
   hooks.focus = [](bool focused) {
@@ -120,11 +132,34 @@ void DesktopSession::InstallInput() {
     window_->WindowSize(ww, wh);
     window_->DrawableSize(dw, dh);
   };
-  engine_->System<InputSystem>().AddSource(std::make_unique<SdlInputSource>(std::move(hooks)));
+  auto window = std::make_unique<SdlInputSource>(std::move(hooks));
+  if (!watchingReplay) {
+    engine_->System<InputSystem>().AddSource(std::move(window));
+    return;
+  }
+  auto filtered = std::make_unique<ReplayWindowInput>(std::move(window));
+  replayInput_ = filtered.get();
+  engine_->System<InputSystem>().AddSource(std::move(filtered));
 }
 
 void DesktopSession::Frame(float dt) {
+  if (replay_) {
+    ReplayFrame(dt);
+    return;
+  }
   engine_->Frame(dt);
+}
+
+void DesktopSession::ReplayFrame(float dt) {
+  replayInput_->ApplyTo(*replay_);
+  // Paused, slowed down between two race frames or over: the view is still drawn and the keys
+  // read, in a frame of no game time.
+  if (replay_->Advance(dt) == 0) replay_->Idle();
+  if (replay_->over() && !replayReported_) {
+    replayReported_ = true;
+    std::fprintf(stderr, "mtb play: the replay is over (close the window to quit)\n");
+    PrintRaceTable(replay_->Result());
+  }
 }
 
 bool DesktopSession::Screenshot(const std::filesystem::path& file, std::string& error) const {

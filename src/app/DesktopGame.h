@@ -5,14 +5,18 @@
 #include <optional>
 #include <string>
 
+#include "content/replay/ReplayFile.h"
 #include "platform/core/Engine.h"
 #include "platform/render/gl/GlWindow.h"
 
 namespace mtb {
 class GlRenderer;
+class ReplayPlayback;
 }
 
 namespace mtb::app {
+
+class ReplayWindowInput;
 
 struct DesktopOptions {
   WindowSettings window;
@@ -23,6 +27,9 @@ struct DesktopOptions {
   double screenshotAfter = 3;  // seconds of the game's clock before the screenshot
   std::optional<std::filesystem::path> script;  // run this scene script in the window
   uint32_t seed = 1;
+  // Watch this course race's replay instead of playing (its own seed, not `seed`): the viewer's
+  // keys pause and change speed, the player's keys never reach the race.
+  std::optional<Replay> replay;
 };
 
 // One run of the game in a desktop window: the engine with the desktop backends (GL renderer,
@@ -40,14 +47,20 @@ class DesktopSession {
   bool Screenshot(const std::filesystem::path& file, std::string& error) const;
   GlWindow& window() { return *window_; }
   GlRenderer& renderer() { return *renderer_; }
+  // The replay being watched; null when the game is played.
+  ReplayPlayback* replay() { return replay_.get(); }
 
  private:
   DesktopSession() = default;
-  void InstallInput();
+  void InstallInput(bool watchingReplay);
+  void ReplayFrame(float dt);
 
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<GlWindow> window_;
   GlRenderer* renderer_ = nullptr;
+  std::unique_ptr<ReplayPlayback> replay_;
+  ReplayWindowInput* replayInput_ = nullptr;  // owned by the input system
+  bool replayReported_ = false;
 };
 
 // The game in a desktop window until the player closes it.

@@ -4,6 +4,7 @@
 
 #include "app/DesktopGame.h"
 #include "content/kit/KitLevel.h"
+#include "content/replay/ReplayStore.h"
 
 namespace mtb::app {
 namespace {
@@ -45,6 +46,21 @@ int RunPlay(const CommandArgs& args) {
   if (auto script = args.Value("script")) {
     if (options.screenshot) throw UsageError("--script takes its screenshots with its own screenshot command");
     options.script = *script;
+  }
+  if (auto file = args.Value("replay")) {
+    if (!options.scene.empty() || options.level || options.script)
+      throw UsageError("--replay FILE shows a recorded race: not with --scene, --level or --script");
+    std::string error;
+    options.replay = ReplayStore::LoadReplay(*file, error);
+    if (!options.replay) {
+      std::fprintf(stderr, "mtb play: %s\n", error.c_str());
+      return 2;
+    }
+    if (options.replay->kind != ReplayKind::Course) {
+      std::fprintf(stderr, "mtb play: %s: a level's replay is watched with mtb replay FILE; the window shows course races' replays\n",
+                   file->c_str());
+      return 2;
+    }
   }
   return RunDesktopGame(options);
 }

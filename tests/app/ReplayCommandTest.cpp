@@ -121,6 +121,11 @@ TEST_F(ReplayCommandTest, DamagedTruncatedForeignAndMissingFilesExitTwoWithTheRe
     EXPECT_EQ(run.exitCode, 2) << c.name;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
     EXPECT_TRUE(run.out.empty()) << c.name;
+    // The window refuses the file the same way, before it opens one.
+    const test::CommandResult play = Mtb({"play", "--replay", file.string()});
+    EXPECT_EQ(play.exitCode, 2) << c.name;
+    EXPECT_NE(play.err.find("mtb play: "), std::string::npos) << c.name << ": " << play.err;
+    EXPECT_NE(play.err.find(c.message), std::string::npos) << c.name << ": " << play.err;
   }
   const test::CommandResult missing = Mtb({"replay", (dir_.path() / "nowhere.mtbr").string()});
   EXPECT_EQ(missing.exitCode, 2);
@@ -128,6 +133,7 @@ TEST_F(ReplayCommandTest, DamagedTruncatedForeignAndMissingFilesExitTwoWithTheRe
   const test::CommandResult folder = Mtb({"replay", dir_.path().string()});
   EXPECT_EQ(folder.exitCode, 2);
   EXPECT_NE(folder.err.find("it is a directory"), std::string::npos) << folder.err;
+  EXPECT_EQ(Mtb({"play", "--replay", (dir_.path() / "nowhere.mtbr").string()}).exitCode, 2);
 }
 
 TEST_F(ReplayCommandTest, RaceWithGhostReportsTheGapAtEveryCheckpoint) {

@@ -14,10 +14,14 @@
 
 #include "app/Commands.h"
 #include "app/DesktopGame.h"
+#include "app/RaceReport.h"
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
+#include "camera_hud/BikeCamera.h"
 #include "content/kit/FirstRideTutorial.h"
 #include "content/kit/GamePlayScene.h"
+#include "content/replay/ReplayPlayback.h"
+#include "content/replay/ReplayStore.h"
 #include "kit/Kivo_GameController.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -253,6 +257,86 @@ TEST_F(DesktopSessionTest, TheRaceViewsDrawCallsDoNotGrowWithThousandsOfDecals) 
   Frames(1);
   EXPECT_LE(session_->renderer().stats().drawCalls, base + 1);
   EXPECT_GE(session_->renderer().stats().instances, 1000);
+}
+
+// A course race recorded headless, then watched in the window: the player's keys (pedal, reset,
+// pause menu) reach nothing, the viewer's keys pause, change speed and switch views, and the
+// replayed race ends with the report the race printed.
+TEST(DesktopReplayTest, TheWindowsReplayIgnoresThePlayersKeysAndEndsWithTheRecordedResult) {
+  test::TempDir dir;
+  const std::string dataDir = dir.path().string();
+  ::testing::internal::CaptureStdout();
+  const int raced = RunMtb({"race", "--level", "race-short", "--seed", "4", "--effort", "0.9", "--json", "--data-dir", dataDir});
+  const std::string recorded = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(raced, 0);
+  std::filesystem::path file;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "replays")) file = entry.path();
+  ASSERT_FALSE(file.empty());
+
+  const auto png = dir.path() / "replay.png";
+  ASSERT_EQ(RunMtb({"play", "--replay", file.string(), "--screenshot", png.string(), "--after", "2", "--data-dir", dataDir}), 0);
+  const Picture shot = ReadPng(png);
+  ASSERT_GT(shot.width, 0);
+  const Color top = shot.Mean(0, 0, shot.width, shot.height / 4);
+  const Color bottom = shot.Mean(0, shot.height * 3 / 4, shot.width, shot.height);
+  EXPECT_GT(std::abs(top.r - bottom.r) + std::abs(top.g - bottom.g) + std::abs(top.b - bottom.b), 0.05f)
+      << "sky and ground look alike: the race was not drawn";
+
+  PersistentData::SetDirectory(dir.path());
+  std::string error;
+  app::DesktopOptions options;
+  options.replay = ReplayStore::LoadReplay(file, error);
+  ASSERT_TRUE(options.replay) << error;
+  auto session = app::DesktopSession::Open(options, error);
+  ASSERT_TRUE(session) << error;
+  ReplayPlayback& playback = *session->replay();
+  const auto key = [&](SDL_Keycode code, Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = code;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+    event.key.windowID = SDL_GetWindowID(session->window().sdl());
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  };
+  const auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) session->Frame(1.0f / 60.0f);
+  };
+  const auto press = [&](SDL_Keycode code) {
+    key(code, SDL_KEYDOWN);
+    frames(1);
+    key(code, SDL_KEYUP);
+    frames(1);
+  };
+  frames(120);
+  // The player's driving and race keys, held and pressed through the replay.
+  key(SDLK_UP, SDL_KEYDOWN);
+  key(SDLK_LEFT, SDL_KEYDOWN);
+  for (SDL_Keycode code : {SDLK_g, SDLK_r, SDLK_ESCAPE, SDLK_c, SDLK_n}) press(code);
+
+  press(SDLK_p);
+  ASSERT_TRUE(playback.paused());
+  const float pausedAt = playback.Result().clock;
+  press(SDLK_g);
+  frames(60);
+  EXPECT_EQ(playback.Result().clock, pausedAt) << "the race ran while paused";
+  press(SDLK_SPACE);
+  EXPECT_FALSE(playback.paused());
+
+  const int viewBefore = playback.race().camera->Switch;
+  press(SDLK_l);
+  EXPECT_NE(playback.race().camera->Switch, viewBefore) << "L did not switch the camera view";
+
+  for (SDL_Keycode code : {SDLK_MINUS, SDLK_LEFTBRACKET, SDLK_MINUS}) press(code);
+  EXPECT_EQ(playback.speed(), ReplayPlayback::kMinSpeed);
+  frames(30);
+  for (SDL_Keycode code : {SDLK_EQUALS, SDLK_RIGHTBRACKET, SDLK_EQUALS, SDLK_RIGHTBRACKET, SDLK_EQUALS}) press(code);
+  EXPECT_EQ(playback.speed(), ReplayPlayback::kMaxSpeed);
+  for (int i = 0; i < 60 * 600 && !playback.over(); ++i) frames(1);
+  ASSERT_TRUE(playback.over());
+  EXPECT_EQ(app::RaceResultJson(playback.Result()).dump(2) + "\n", recorded);
+  session.reset();
+  PersistentData::ClearOverride();
 }
 
 }  // namespace

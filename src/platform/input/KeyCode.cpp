@@ -24,7 +24,8 @@ constexpr std::array kNamed = {
     Named{KeyCode::RightArrow, "right"},    Named{KeyCode::Slash, "/"},
     Named{KeyCode::Slash, "slash"},         Named{KeyCode::Comma, ","},
     Named{KeyCode::Period, "."},            Named{KeyCode::Minus, "-"},
-    Named{KeyCode::Equals, "="},            Named{KeyCode::Mouse0, "mouse0"},
+    Named{KeyCode::Equals, "="},            Named{KeyCode::LeftBracket, "["},
+    Named{KeyCode::RightBracket, "]"},            Named{KeyCode::Mouse0, "mouse0"},
     Named{KeyCode::Mouse1, "mouse1"},       Named{KeyCode::Mouse2, "mouse2"},
 };
 

@@ -12,7 +12,7 @@ enum class KeyCode : uint16_t {
   Space, Return, Escape, Backspace, Tab,
   LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
   UpArrow, DownArrow, LeftArrow, RightArrow,
-  Slash, Comma, Period, Minus, Equals,
+  Slash, Comma, Period, Minus, Equals, LeftBracket, RightBracket,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Mouse0, Mouse1, Mouse2,
   Count

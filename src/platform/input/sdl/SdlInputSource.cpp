@@ -77,6 +77,10 @@ std::optional<KeyCode> SdlInputSource::KeyFromScancode(SDL_Scancode code) {
     case SDL_SCANCODE_PERIOD: return KeyCode::Period;
     case SDL_SCANCODE_MINUS: return KeyCode::Minus;
     case SDL_SCANCODE_EQUALS: return KeyCode::Equals;
+    case SDL_SCANCODE_LEFTBRACKET: return KeyCode::LeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET: return KeyCode::RightBracket;
+    case SDL_SCANCODE_KP_MINUS: return KeyCode::Minus;
+    case SDL_SCANCODE_KP_PLUS: return KeyCode::Equals;
     default: return std::nullopt;
   }
 }
