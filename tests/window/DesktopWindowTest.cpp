@@ -332,7 +332,7 @@ TEST(DesktopReplayTest, TheWindowsReplayIgnoresThePlayersKeysAndEndsWithTheRecor
   frames(30);
   for (SDL_Keycode code : {SDLK_EQUALS, SDLK_RIGHTBRACKET, SDLK_EQUALS, SDLK_RIGHTBRACKET, SDLK_EQUALS}) press(code);
   EXPECT_EQ(playback.speed(), ReplayPlayback::kMaxSpeed);
-  for (int i = 0; i < 60 * 600 && !playback.over(); ++i) frames(1);
+  for (int i = 0; i < 60 * 60 && !playback.over(); ++i) frames(1);  // the race is 36 s: 9 s at 4x
   ASSERT_TRUE(playback.over());
   EXPECT_EQ(app::RaceResultJson(playback.Result()).dump(2) + "\n", recorded);
   session.reset();
