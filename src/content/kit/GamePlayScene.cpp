@@ -4,6 +4,7 @@
 
 #include "camera_hud/BikeCamera.h"
 #include "camera_hud/Timer.h"
+#include "content/CanvasScaling.h"
 #include "content/bike/BikeTemplate.h"
 #include "content/KitSoundController.h"
 #include "content/kit/FirstRideTutorial.h"
@@ -75,7 +76,7 @@ std::unordered_set<GameObject*> Roots() {
 void LabelCountdown(Timer& countdown) {
   GameObject* object = countdown.gameObject();
   RectTransform::Of(object);
-  auto* canvas = object->AddComponent<Canvas>();
+  auto* canvas = ScaleWithScreen(object->AddComponent<Canvas>());
   canvas->sortingOrder = 2;
   Text* label = widgets::Label(object->transform(), "Count", "", {0, 80}, {300, 200}, 120);
   countdown.timeText = label;

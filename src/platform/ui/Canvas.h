@@ -7,6 +7,7 @@
 
 namespace mtb {
 
+class Button;
 class GameObject;
 class RectTransform;
 
@@ -22,6 +23,17 @@ class Canvas final : public Behaviour {
   int sortingOrder = 0;          // higher draws on top and is picked first
   bool overrideSorting = false;  // a nested canvas with its own sortingOrder
   float planeDistance = 100.0f;  // metres in front of worldCamera (camera canvases)
+  // Scaling with the screen (root screen canvases): the layout is made for referenceResolution
+  // pixels and scaled to the screen, matching its width (0), its height (1) or a blend between
+  // them. A zero reference keeps one canvas unit per screen pixel.
+  Vector2 referenceResolution = Vector2::zero;
+  float matchWidthOrHeight = 0.0f;
+  // What Return (and a gamepad's A) presses while this is the top-most canvas with a control to
+  // press; without one, the first interactable button under the canvas.
+  Ref<Button> defaultButton;
+
+  // Screen pixels per canvas unit from the reference resolution (1 without one).
+  float scaleFactor() const;
 
   Camera* worldCamera() const { return worldCamera_.Get(); }
   void SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
