@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector2.h"
@@ -29,8 +31,10 @@ class Canvas final : public Behaviour {
   Vector2 referenceResolution = Vector2::zero;
   float matchWidthOrHeight = 0.0f;
   // What Return (and a gamepad's A) presses while this is the top-most canvas with a control to
-  // press; without one, the first interactable button under the canvas.
-  Ref<Button> defaultButton;
+  // press: the first of these that is shown and interactable (a screen whose panels come and go
+  // lists each panel's own, and then presses nothing while none is shown); with none listed, the
+  // first interactable button under the canvas.
+  std::vector<Ref<Button>> defaultButtons;
 
   // Screen pixels per canvas unit from the reference resolution (1 without one).
   float scaleFactor() const;

@@ -169,7 +169,9 @@ bool Confirmable(Button* button) {
 }
 
 Button* ConfirmButtonOf(Canvas& root) {
-  if (Confirmable(root.defaultButton.Get())) return root.defaultButton.Get();
+  for (const auto& preferred : root.defaultButtons)
+    if (Confirmable(preferred.Get())) return preferred.Get();
+  if (!root.defaultButtons.empty()) return nullptr;
   for (Button* button : root.GetComponentsInChildren<Button>())
     if (Confirmable(button)) return button;
   return nullptr;

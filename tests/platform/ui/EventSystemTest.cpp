@@ -90,11 +90,14 @@ TEST_F(EventSystemTest, ReturnPressesTheDefaultButtonOfTheTopMostCanvas) {
   Frames(1);
   EXPECT_EQ(play, 1);
 
-  // A dialog sorted above takes the key, at its default button rather than its first.
+  // A dialog sorted above takes the key, at its first shown default button rather than
+  // its first button.
   auto* dialog = GameObject::Create("Dialog")->AddComponent<Canvas>();
   dialog->sortingOrder = 3;
   MakeButton("Cancel", 0, 0, 100, 100, dialog->transform(), &cancel);
-  dialog->defaultButton = MakeButton("Ok", 200, 0, 100, 100, dialog->transform(), &ok);
+  Button* hidden = MakeButton("Hidden", 400, 0, 100, 100, dialog->transform());
+  hidden->gameObject()->SetActive(false);
+  dialog->defaultButtons = {hidden, MakeButton("Ok", 200, 0, 100, 100, dialog->transform(), &ok)};
   input().Tap(KeyCode::Return);
   Frames(1);
   EXPECT_EQ(ok, 1);
@@ -105,6 +108,11 @@ TEST_F(EventSystemTest, ReturnPressesTheDefaultButtonOfTheTopMostCanvas) {
   EXPECT_EQ(EventSystem::PressDefaultButton(), GameObject::Find("Play"));
   EXPECT_EQ(play, 2);
   EXPECT_EQ(cancel + settings, 0);
+  // A canvas whose listed defaults are all hidden presses nothing, not its first button.
+  dialog->gameObject()->GetComponent<CanvasGroup>()->SetBlocksRaycasts(true);
+  dialog->defaultButtons = {hidden};
+  EXPECT_EQ(EventSystem::PressDefaultButton(), GameObject::Find("Play"));
+  EXPECT_EQ(cancel, 0);
   canvas->gameObject()->SetActive(false);
   EXPECT_EQ(EventSystem::PressDefaultButton(), nullptr);
 }
