@@ -149,7 +149,9 @@ TEST_F(ReplayCommandTest, RaceWithGhostReportsTheGapAtEveryCheckpoint) {
   ASSERT_EQ(slower.exitCode, 0) << slower.err;
   EXPECT_NE(slower.out.find("checkpoint 2: +"), std::string::npos) << slower.out;
   const test::CommandResult again = Mtb({"race", "--level", "race-short", "--ghost", "--json"});
-  for (const nlohmann::json& gap : nlohmann::json::parse(again.out)["ghost"]["gaps"]) EXPECT_EQ(gap["seconds"], 0.0);
+  // Kept in a local: a range over a member of the parsed temporary would read freed memory.
+  const nlohmann::json againOut = nlohmann::json::parse(again.out);
+  for (const nlohmann::json& gap : againOut["ghost"]["gaps"]) EXPECT_EQ(gap["seconds"], 0.0);
 }
 
 TEST_F(ReplayCommandTest, TheGamesOwnLevelBringsInItsGhostAndASlowerRideIsBehindIt) {

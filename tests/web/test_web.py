@@ -206,8 +206,9 @@ class GameInPageTest(BrowserTest):
         sky = mean_colour(rows, int(0.75 * width), 0, int(0.9 * width), int(0.06 * height))
         self.assertGreater(sky[2], sky[0] + 0.05, "sky %s" % (sky,))
         ground = mean_colour(rows, int(0.25 * width), int(0.9 * height), int(0.75 * width), height)
+        # Grass and the dirt track in front of the rider: earth colours, blue the weakest.
         self.assertGreater(ground[1], ground[2] + 0.03, "ground %s" % (ground,))
-        self.assertGreater(ground[1], ground[0], "ground %s" % (ground,))
+        self.assertGreater(ground[0], ground[2] + 0.03, "ground %s" % (ground,))
         # The HUD's position label ("1st", the bike's orange) above the rider in the middle.
         orange = sum(1 for y in range(int(0.22 * height), int(0.36 * height))
                      for x in range(int(0.44 * width), int(0.56 * width))
