@@ -1,5 +1,6 @@
 #include "content/FaderOverlay.h"
 
+#include "content/CanvasScaling.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
@@ -56,7 +57,7 @@ GameObject* FaderOverlay::Build(Orientation orientation) {
   const bool portrait = orientation == Orientation::Portrait;
   GameObject* root = GameObject::Create(portrait ? "Fader (Portrait)" : "Fader (Landscape)");
   RectTransform::Of(root);
-  auto* canvas = root->AddComponent<Canvas>();
+  auto* canvas = ScaleWithScreen(root->AddComponent<Canvas>());
   canvas->renderMode = RenderMode::ScreenSpaceOverlay;
   canvas->sortingOrder = kSortingOrder;
   auto* group = root->AddComponent<CanvasGroup>();

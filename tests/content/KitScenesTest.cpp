@@ -57,6 +57,11 @@ TEST_F(KitScenesTest, ARiderAndAStoreItemAreBoughtWithEnoughCoins) {
   EXPECT_EQ(save["PlayersData"][2]["isUnlocked"], true);
 }
 
+TEST_F(KitScenesTest, AControllerGoesFromTheSplashIntoARaceByItsConfirmButtonAlone) {
+  const test::CommandResult r = Script("controller-confirm.mtb");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 TEST_F(KitScenesTest, TheAuthoredRidersAndItemsMatchTheGame) {
   std::string error;
   auto roster = RiderRoster::Load(error);

@@ -4,6 +4,7 @@
 
 #include "camera_hud/BikeCamera.h"
 #include "camera_hud/Timer.h"
+#include "content/CanvasScaling.h"
 #include "content/bike/BikeTemplate.h"
 #include "content/KitSoundController.h"
 #include "content/kit/FirstRideTutorial.h"
@@ -75,7 +76,7 @@ std::unordered_set<GameObject*> Roots() {
 void LabelCountdown(Timer& countdown) {
   GameObject* object = countdown.gameObject();
   RectTransform::Of(object);
-  auto* canvas = object->AddComponent<Canvas>();
+  auto* canvas = ScaleWithScreen(object->AddComponent<Canvas>());
   canvas->sortingOrder = 2;
   Text* label = widgets::Label(object->transform(), "Count", "", {0, 80}, {300, 200}, 120);
   countdown.timeText = label;
@@ -204,11 +205,11 @@ GamePlayUI BuildInterface(Kivo_GameController* controller) {
   RectTransform* brief = Screen(ui, "LevelBrief", "Briefing");
   face.LevelBrief = brief->gameObject();
   face.BriefingText = widgets::Label(brief->transform(), "BriefingText", "", {0, 40}, {800, 200}, 28);
-  Wire(widgets::TextButton(brief->transform(), "HideLevelBrief", "Start", {0, -200}), controller, &Kivo_GameController::HideLevelBrief);
+  Button* start = Wire(widgets::TextButton(brief->transform(), "HideLevelBrief", "Start", {0, -200}), controller, &Kivo_GameController::HideLevelBrief);
 
   RectTransform* pause = Screen(ui, "PauseScreen", "Paused");
   face.PauseScreen = pause->gameObject();
-  Wire(widgets::TextButton(pause->transform(), "ResumeGame", "Resume", {0, 60}), controller, &Kivo_GameController::ResumeGame);
+  Button* resume = Wire(widgets::TextButton(pause->transform(), "ResumeGame", "Resume", {0, 60}), controller, &Kivo_GameController::ResumeGame);
   Wire(widgets::TextButton(pause->transform(), "OpenSettings", "Settings", {0, -20}), controller, &Kivo_GameController::OpenSettings);
   Wire(widgets::TextButton(pause->transform(), "LoadCurrentLevel", "Restart", {0, -100}), controller, &Kivo_GameController::LoadCurrentLevel);
   Wire(widgets::TextButton(pause->transform(), "LoadPreviousLevel", "Menu", {0, -180}), controller, &Kivo_GameController::LoadPreviousLevel);
@@ -234,18 +235,22 @@ GamePlayUI BuildInterface(Kivo_GameController* controller) {
 
   RectTransform* complete = Screen(ui, "LevelComplete", "Level Complete");
   face.LevelComplete = complete->gameObject();
-  Wire(widgets::TextButton(complete->transform(), "LoadNextLevel", "Next", {220, -250}), controller, &Kivo_GameController::LoadNextLevel);
+  Button* next = Wire(widgets::TextButton(complete->transform(), "LoadNextLevel", "Next", {220, -250}), controller, &Kivo_GameController::LoadNextLevel);
   Wire(widgets::TextButton(complete->transform(), "LoadCurrentLevel", "Retry", {0, -250}), controller, &Kivo_GameController::LoadCurrentLevel);
   Wire(widgets::TextButton(complete->transform(), "LoadPreviousLevel", "Menu", {-220, -250}), controller, &Kivo_GameController::LoadPreviousLevel);
 
   RectTransform* failed = Screen(ui, "LevelFailed", "Level Failed");
   face.LevelFailed = failed->gameObject();
-  Wire(widgets::TextButton(failed->transform(), "LoadCurrentLevel", "Retry", {110, -250}), controller, &Kivo_GameController::LoadCurrentLevel);
+  Button* retry = Wire(widgets::TextButton(failed->transform(), "LoadCurrentLevel", "Retry", {110, -250}), controller, &Kivo_GameController::LoadCurrentLevel);
   Wire(widgets::TextButton(failed->transform(), "LoadPreviousLevel", "Menu", {-110, -250}), controller, &Kivo_GameController::LoadPreviousLevel);
 
   RectTransform* finished = Screen(ui, "GameComplete", "Every level won!");
   face.GameComplete = finished->gameObject();
-  Wire(widgets::TextButton(finished->transform(), "LoadNextLevel", "Continue", {0, -250}), controller, &Kivo_GameController::LoadNextLevel);
+  Button* proceed = Wire(widgets::TextButton(finished->transform(), "LoadNextLevel", "Continue", {0, -250}), controller, &Kivo_GameController::LoadNextLevel);
+
+  // A controller's A confirms the panel on show (settings first: it opens over the pause screen);
+  // with none up it presses nothing, so it never pauses a race by the corner button.
+  canvas->GetComponent<Canvas>()->defaultButtons = {start, save, resume, next, retry, proceed};
 
   // Above the result panels: the reward lines and the reason of a loss.
   RectTransform* rewards = widgets::Panel(ui, "RewardsPanel", {0, 40}, {500, 180});

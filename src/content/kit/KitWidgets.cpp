@@ -1,5 +1,6 @@
 #include "content/kit/KitWidgets.h"
 
+#include "content/CanvasScaling.h"
 #include "platform/core/Behaviour.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -61,7 +62,7 @@ Image* FillBar(Transform* parent, const std::string& name, Vector2 position, Vec
 
 GameObject* ScreenCanvas(const std::string& name, int sortingOrder) {
   RectTransform* root = RectTransform::Create(name);
-  auto* canvas = root->gameObject()->AddComponent<Canvas>();
+  auto* canvas = ScaleWithScreen(root->gameObject()->AddComponent<Canvas>());
   canvas->renderMode = RenderMode::ScreenSpaceOverlay;
   canvas->sortingOrder = sortingOrder;
   return root->gameObject();

@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -84,6 +85,8 @@ void PlayerSelectionScene::Build() {
   face.PreviousPlayer = widgets::TextButton(ui, "PreviousPlayer", "<", {-520, 0}, {90, 90});
   face.NextPlayer = widgets::TextButton(ui, "NextPlayer", ">", {520, 0}, {90, 90});
   face.PlayLevel = widgets::TextButton(ui, "PlayLevel", "Play", {420, -300});
+  // A controller's A rides with the rider on show; it never buys one.
+  canvas->GetComponent<Canvas>()->defaultButtons = {face.PlayLevel};
   Button* back = widgets::TextButton(ui, "BackButton", "Back", {-420, -300});
   Button* openStore = widgets::TextButton(ui, "OpenStore", "Store", {520, 240}, {160, 50});
 

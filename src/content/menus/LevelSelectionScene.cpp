@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -85,7 +86,9 @@ void BuildLevelSelection() {
   selection->InfoText = widgets::Label(info->transform(), "InfoText", "", {0, 0}, {880, 100}, 24);
 
   menu_art::ActionButton(ui, "BackButton", "Back", {-420, -300}, selection, &Kivo_LevelSelection::BackButton);
-  menu_art::ActionButton(ui, "NextButton", "Next", {420, -300}, selection, &Kivo_LevelSelection::NextButton);
+  Button* next = menu_art::ActionButton(ui, "NextButton", "Next", {420, -300}, selection, &Kivo_LevelSelection::NextButton);
+  // A controller's A rides the highlighted level rather than picking the first one again.
+  canvas->GetComponent<Canvas>()->defaultButtons = {next};
 }
 
 }  // namespace mtb::menu_scenes

@@ -1,5 +1,6 @@
 #include "content/race/RaceHud.h"
 
+#include "content/CanvasScaling.h"
 #include "camera_hud/DirectionArrow.h"
 #include "camera_hud/HUDDirectionArrow.h"
 #include "camera_hud/HUDDynamicObject.h"
@@ -40,7 +41,7 @@ BuiltHud BuildRaceHud(float countdownSeconds, Transform* rider) {
   BuiltHud hud;
   GameObject* canvasObject = GameObject::Create("RaceHud");
   RectTransform::Of(canvasObject);
-  hud.canvas = canvasObject->AddComponent<Canvas>();
+  hud.canvas = ScaleWithScreen(canvasObject->AddComponent<Canvas>());
   hud.canvas->renderMode = RenderMode::ScreenSpaceOverlay;
   hud.canvas->sortingOrder = 1;
   Transform* canvas = canvasObject->transform();
@@ -79,7 +80,7 @@ BuiltHud BuildRaceHud(float countdownSeconds, Transform* rider) {
   hud.uiCamera->cullingMask = 1 << uiLayer;
   GameObject* pointerCanvasObject = GameObject::Create("PointerCanvas");
   RectTransform::Of(pointerCanvasObject);
-  auto* pointerCanvas = pointerCanvasObject->AddComponent<Canvas>();
+  auto* pointerCanvas = ScaleWithScreen(pointerCanvasObject->AddComponent<Canvas>());
   pointerCanvas->renderMode = RenderMode::ScreenSpaceCamera;
   pointerCanvas->SetWorldCamera(hud.uiCamera);
   pointerCanvas->planeDistance = 10;

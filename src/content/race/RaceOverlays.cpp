@@ -1,5 +1,6 @@
 #include "content/race/RaceOverlays.h"
 
+#include "content/CanvasScaling.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -53,7 +54,7 @@ struct Overlay {
 Overlay SlidingScreen(const char* name, Transform* parent, UISlide::SlideType from) {
   GameObject* root = GameObject::Create(name, parent);
   RectTransform::Of(root);
-  root->AddComponent<Canvas>()->sortingOrder = 10;  // over the HUD and the driving buttons
+  ScaleWithScreen(root->AddComponent<Canvas>())->sortingOrder = 10;  // over the HUD and the driving buttons
   RectTransform* rect = Centred("Panel", root->transform(), Vector2(0, 0), Vector2(640, 480));
   rect->gameObject()->AddComponent<Image>()->SetColor(Color(0.1f, 0.12f, 0.15f, 0.85f));
   auto* slide = rect->gameObject()->AddComponent<UISlide>();
@@ -80,7 +81,7 @@ BuiltOverlays BuildRaceOverlays(MTBManager* race, bool showResult) {
   Caption(failed.panel, "LEVEL FAILED", 0, 56);
   GameObject* loading = GameObject::Create("LevelLoading", t);
   RectTransform::Of(loading);
-  loading->AddComponent<Canvas>()->sortingOrder = 11;
+  ScaleWithScreen(loading->AddComponent<Canvas>())->sortingOrder = 11;
   Stretched("Cover", loading->transform())->gameObject()->AddComponent<Image>()->SetColor(Color(0, 0, 0, 1));
   Caption(loading->transform(), "Loading...", 0, 48);
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "content/CanvasScaling.h"
 #include "bike/GamepadControls.h"
 #include "bike/MobileInputController.h"
 #include "bike/TouchController.h"
@@ -19,7 +20,7 @@ namespace mtb {
 namespace {
 
 // A round button in a screen corner: anchors at `anchor`, offset in pixels.
-TouchController* Button(Transform* canvas, const char* name, const Vector2& anchor, const Vector2& offset,
+TouchController* DriveButton(Transform* canvas, const char* name, const Vector2& anchor, const Vector2& offset,
                         const char* caption) {
   RectTransform* rect = RectTransform::Create(name, canvas);
   rect->SetAnchorMin(anchor);
@@ -44,13 +45,13 @@ TouchController* Button(Transform* canvas, const char* name, const Vector2& anch
 
 BuiltControls BuildDriverControls(controlHub* hub) {
   GameObject* canvasObject = GameObject::Create("DriveCanvas");
-  canvasObject->AddComponent<Canvas>();
+  ScaleWithScreen(canvasObject->AddComponent<Canvas>());
   RectTransform::Of(canvasObject);
   Transform* canvas = canvasObject->transform();
-  TouchController* left = Button(canvas, "SteerLeft", Vector2(0, 0), Vector2(110, 110), "\u2190");
-  TouchController* right = Button(canvas, "SteerRight", Vector2(0, 0), Vector2(290, 110), "\u2192");
-  TouchController* pedal = Button(canvas, "Pedal", Vector2(1, 0), Vector2(-110, 110), "Pedal");
-  TouchController* brake = Button(canvas, "Brake", Vector2(1, 0), Vector2(-290, 110), "Brake");
+  TouchController* left = DriveButton(canvas, "SteerLeft", Vector2(0, 0), Vector2(110, 110), "\u2190");
+  TouchController* right = DriveButton(canvas, "SteerRight", Vector2(0, 0), Vector2(290, 110), "\u2192");
+  TouchController* pedal = DriveButton(canvas, "Pedal", Vector2(1, 0), Vector2(-110, 110), "Pedal");
+  TouchController* brake = DriveButton(canvas, "Brake", Vector2(1, 0), Vector2(-290, 110), "Brake");
   RectTransform* clock = RectTransform::Create("Clock", canvas);
   clock->SetAnchorMin(Vector2(0.5f, 1));
   clock->SetAnchorMax(Vector2(0.5f, 1));

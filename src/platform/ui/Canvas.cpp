@@ -54,18 +54,29 @@ Vector2 Canvas::WorldToScreen(const Vector3& world) const {
   return {world.x, world.y};
 }
 
+float Canvas::scaleFactor() const {
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || renderMode == RenderMode::WorldSpace)
+    return 1.0f;
+  // Blended in log space, so a screen twice as wide and half as high comes out at 1 at match 0.5.
+  const float logWidth = std::log2(static_cast<float>(Screen::width()) / referenceResolution.x);
+  const float logHeight = std::log2(static_cast<float>(Screen::height()) / referenceResolution.y);
+  const float match = Mathf::Clamp01(matchWidthOrHeight);
+  return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
 void Canvas::DriveRoot() const {
   RectTransform* rect = rectTransform();
   const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  const float factor = scaleFactor();
   rect->layout_.anchorMin = Vector2::zero;
   rect->layout_.anchorMax = Vector2::zero;
   rect->layout_.pivot = {0.5f, 0.5f};
-  rect->layout_.sizeDelta = screen;
+  rect->layout_.sizeDelta = screen / factor;  // the canvas covers the screen in canvas units
   rect->layout_.anchoredPosition = screen * 0.5f;
 
   Vector3 position{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
   Quaternion rotation = Quaternion::identity;
-  float scale = 1.0f;
+  float scale = factor;
   const Camera* camera = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera() : nullptr;
   if (camera) {
     // One canvas unit covers one pixel at planeDistance in front of the camera.
@@ -73,7 +84,7 @@ void Canvas::DriveRoot() const {
     const float viewHeight = camera->orthographic
                                  ? 2.0f * camera->orthographicSize
                                  : 2.0f * distance * std::tan(0.5f * camera->fieldOfView * Mathf::Deg2Rad);
-    scale = viewHeight / static_cast<float>(camera->pixelHeight());
+    scale = factor * viewHeight / static_cast<float>(camera->pixelHeight());
     rotation = camera->transform()->rotation();
     position = camera->transform()->position() + camera->transform()->forward() * distance;
   }

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector2.h"
@@ -7,6 +9,7 @@
 
 namespace mtb {
 
+class Button;
 class GameObject;
 class RectTransform;
 
@@ -22,6 +25,19 @@ class Canvas final : public Behaviour {
   int sortingOrder = 0;          // higher draws on top and is picked first
   bool overrideSorting = false;  // a nested canvas with its own sortingOrder
   float planeDistance = 100.0f;  // metres in front of worldCamera (camera canvases)
+  // Scaling with the screen (root screen canvases): the layout is made for referenceResolution
+  // pixels and scaled to the screen, matching its width (0), its height (1) or a blend between
+  // them. A zero reference keeps one canvas unit per screen pixel.
+  Vector2 referenceResolution = Vector2::zero;
+  float matchWidthOrHeight = 0.0f;
+  // What Return (and a gamepad's A) presses while this is the top-most canvas with a control to
+  // press: the first of these that is shown and interactable (a screen whose panels come and go
+  // lists each panel's own, and then presses nothing while none is shown); with none listed, the
+  // first interactable button under the canvas.
+  std::vector<Ref<Button>> defaultButtons;
+
+  // Screen pixels per canvas unit from the reference resolution (1 without one).
+  float scaleFactor() const;
 
   Camera* worldCamera() const { return worldCamera_.Get(); }
   void SetWorldCamera(Camera* camera) { worldCamera_ = camera; }

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -159,6 +160,43 @@ GameObject* EventSystem::Pick(const Vector2& screenPixels) {
 
 bool EventSystem::IsPointerOverGameObject() { return Pick(current().pointer_) != nullptr; }
 
+namespace {
+
+// A button the confirm key may press: shown, interactable and not passed through by a group.
+bool Confirmable(Button* button) {
+  return button && button->isActiveAndEnabled() && button->IsInteractable() &&
+         CanvasGroup::AllowsRaycasts(button->gameObject());
+}
+
+Button* ConfirmButtonOf(Canvas& root) {
+  for (const auto& preferred : root.defaultButtons)
+    if (Confirmable(preferred.Get())) return preferred.Get();
+  if (!root.defaultButtons.empty()) return nullptr;
+  for (Button* button : root.GetComponentsInChildren<Button>())
+    if (Confirmable(button)) return button;
+  return nullptr;
+}
+
+}  // namespace
+
+GameObject* EventSystem::PressDefaultButton() {
+  std::vector<Ref<Canvas>> roots;
+  for (const auto& canvas : current().canvases_)
+    if (canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas()) roots.push_back(canvas);
+  // Top-most first: the highest sorting order, and of equal ones the latest, drawn on top.
+  std::reverse(roots.begin(), roots.end());
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortingOrder > b->sortingOrder; });
+  for (const auto& root : roots) {
+    if (!root) continue;
+    if (Button* button = ConfirmButtonOf(*root)) {
+      GameObject* pressed = button->gameObject();
+      return Press(pressed) ? pressed : nullptr;
+    }
+  }
+  return nullptr;
+}
+
 // --- by object -----------------------------------------------------------------------------------
 
 bool EventSystem::Press(GameObject* target) {
@@ -226,6 +264,9 @@ void EventSystem::BeforeUpdate(float /*unscaledDt*/) {
         break;
       case InputEvent::Kind::PointerUp:
         ScreenUp(e.position);
+        break;
+      case InputEvent::Kind::KeyDown:
+        if (e.key == KeyCode::Return) PressDefaultButton();
         break;
       default:
         break;

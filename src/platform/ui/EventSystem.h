@@ -53,6 +53,12 @@ class EventSystem final : public EngineSystem {
   // in, reversed, so what is drawn on top is what is picked first.
   static std::vector<RaycastResult> GraphicsInDrawOrder();
 
+  // Presses what confirms the top-most screen: the first shown default button of the
+  // highest-sorted canvas that has one, else (when it lists none) the first
+  // interactable button under it. Returns what was
+  // pressed, or null when no canvas shows a button to press. Return and a gamepad's A call it.
+  static GameObject* PressDefaultButton();
+
   // Lays out every canvas's RectTransforms now (done every frame before Update).
   static void UpdateLayout();
 

@@ -78,6 +78,45 @@ TEST_F(EventSystemTest, TheTopMostRaycastTargetTakesTheScreenPointer) {
   EXPECT_EQ(EventSystem::Pick({-5, 10}), nullptr);
 }
 
+TEST_F(EventSystemTest, ReturnPressesTheDefaultButtonOfTheTopMostCanvas) {
+  int play = 0, settings = 0, ok = 0, cancel = 0;
+  Button* locked = MakeButton("Locked", 0, 0, 100, 100);
+  locked->SetInteractable(false);
+  MakeButton("Play", 0, 200, 100, 100, nullptr, &play);
+  MakeButton("Settings", 0, 400, 100, 100, nullptr, &settings);
+
+  // No default: the first interactable button, skipping the locked one.
+  input().Tap(KeyCode::Return);
+  Frames(1);
+  EXPECT_EQ(play, 1);
+
+  // A dialog sorted above takes the key, at its first shown default button rather than
+  // its first button.
+  auto* dialog = GameObject::Create("Dialog")->AddComponent<Canvas>();
+  dialog->sortingOrder = 3;
+  MakeButton("Cancel", 0, 0, 100, 100, dialog->transform(), &cancel);
+  Button* hidden = MakeButton("Hidden", 400, 0, 100, 100, dialog->transform());
+  hidden->gameObject()->SetActive(false);
+  dialog->defaultButtons = {hidden, MakeButton("Ok", 200, 0, 100, 100, dialog->transform(), &ok)};
+  input().Tap(KeyCode::Return);
+  Frames(1);
+  EXPECT_EQ(ok, 1);
+
+  // A dialog faded out (letting the pointer through) or with nothing to press passes the key on.
+  dialog->gameObject()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+  GameObject::Create("Empty")->AddComponent<Canvas>()->sortingOrder = 5;
+  EXPECT_EQ(EventSystem::PressDefaultButton(), GameObject::Find("Play"));
+  EXPECT_EQ(play, 2);
+  EXPECT_EQ(cancel + settings, 0);
+  // A canvas whose listed defaults are all hidden presses nothing, not its first button.
+  dialog->gameObject()->GetComponent<CanvasGroup>()->SetBlocksRaycasts(true);
+  dialog->defaultButtons = {hidden};
+  EXPECT_EQ(EventSystem::PressDefaultButton(), GameObject::Find("Play"));
+  EXPECT_EQ(cancel, 0);
+  canvas->gameObject()->SetActive(false);
+  EXPECT_EQ(EventSystem::PressDefaultButton(), nullptr);
+}
+
 TEST_F(EventSystemTest, AGroupThatDoesNotBlockRaycastsLetsThePointerThrough) {
   int backClicks = 0, frontClicks = 0;
   MakeButton("Back", 0, 0, 400, 400, nullptr, &backClicks);
