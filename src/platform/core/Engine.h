@@ -76,7 +76,7 @@ class Engine {
   bool isShuttingDown() const { return shuttingDown_; }
 
   // Process-wide state kept outside the engine (static singletons, settings caches) registers a
-  // reset here so that every new engine starts from a clean run.
+  // reset here so that every new engine starts from a clean run; PerEngine does it for a slot.
   static void AddResetHook(std::function<void()> reset);
 
  static size_t NextSystemId();
