@@ -2,6 +2,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
+#include "platform/core/PerEngine.h"
 
 namespace mtb {
 namespace {
@@ -12,18 +13,12 @@ struct AppState {
   bool paused = false;
 };
 AppState& State() {
-  static AppState state;
-  static const bool registered = [] {
-    Engine::AddResetHook([] {
-      AppState& s = State();
-      s.quit = false;
-      s.paused = false;
-      s.targetFrameRate = -1;
-    });
-    return true;
-  }();
-  (void)registered;
-  return state;
+  static PerEngine<AppState> state([](AppState& s) {
+    s.quit = false;
+    s.paused = false;
+    s.targetFrameRate = -1;
+  });
+  return *state;
 }
 }  // namespace
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <sstream>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 
 namespace mtb {
 namespace {
@@ -18,13 +18,8 @@ struct ResourceState {
 };
 
 ResourceState& State() {
-  static ResourceState state;
-  static const bool registered = [] {
-    Engine::AddResetHook([] { State().cache.clear(); });
-    return true;
-  }();
-  (void)registered;
-  return state;
+  static PerEngine<ResourceState> state([](ResourceState& s) { s.cache.clear(); });
+  return *state;
 }
 
 }  // namespace

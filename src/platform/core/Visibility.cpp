@@ -2,21 +2,16 @@
 
 #include <utility>
 
-#include "platform/core/Engine.h"
+#include "platform/core/PerEngine.h"
 
 namespace mtb {
 namespace {
 
-Visibility::Query& Renderer() {
-  static Visibility::Query query;
-  return query;
-}
-
 // A renderer belongs to the engine run it draws.
-const bool kResetWithEngine = [] {
-  Engine::AddResetHook([] { Renderer() = nullptr; });
-  return true;
-}();
+Visibility::Query& Renderer() {
+  static PerEngine<Visibility::Query> query;
+  return *query;
+}
 
 }  // namespace
 
