@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Resources.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/PersistentData.h"
@@ -24,21 +24,15 @@ struct State {
   std::vector<std::string> commandLine;
 };
 
-State& Current() {
-  static State state;
-  return state;
-}
-
 // A new engine is a new run: files are read again on first use; the command line stays.
-const bool g_reset = [] {
-  Engine::AddResetHook([] {
-    State& s = Current();
+State& Current() {
+  static PerEngine<State> state([](State& s) {
     s.loaded = false;
     s.defaults.clear();
     s.values.clear();
   });
-  return true;
-}();
+  return *state;
+}
 
 void Flatten(const Json& json, const std::string& prefix, std::map<std::string, Json, std::less<>>& out) {
   for (auto it = json.begin(); it != json.end(); ++it) {
