@@ -1,17 +1,12 @@
 #include "platform/render/RenderSettings.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/PerEngine.h"
 
 namespace mtb {
 
 RenderSettings& RenderSettings::Current() {
-  static RenderSettings settings;
-  static const bool hooked = [] {
-    Engine::AddResetHook([] { settings = {}; });
-    return true;
-  }();
-  (void)hooked;
-  return settings;
+  static PerEngine<RenderSettings> settings;
+  return *settings;
 }
 
 }  // namespace mtb

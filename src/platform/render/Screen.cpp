@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 
 namespace mtb {
 namespace {
@@ -15,13 +15,8 @@ struct ScreenState {
 };
 
 ScreenState& State() {
-  static ScreenState state;
-  static const bool hooked = [] {
-    Engine::AddResetHook([] { state = {}; });
-    return true;
-  }();
-  (void)hooked;
-  return state;
+  static PerEngine<ScreenState> state;
+  return *state;
 }
 
 }  // namespace
