@@ -1,6 +1,6 @@
 #include "platform/sdk/AdMediation.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Ref.h"
 #include "platform/sdk/ServiceCalls.h"
 #include "platform/sdk/houseads/HouseAdNetwork.h"
@@ -21,15 +21,7 @@ struct State {
 };
 
 State& Current() {
-  static State* state = new State();
-  static const bool registered = [] {
-    Engine::AddResetHook([] {
-      delete state;
-      state = new State();
-    });
-    return true;
-  }();
-  (void)registered;
+  static PerEngine<State> state;
   return *state;
 }
 

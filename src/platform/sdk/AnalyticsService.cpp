@@ -7,8 +7,8 @@
 
 #include "platform/config/Config.h"
 #include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Time.h"
 #include "platform/net/WebRequest.h"
@@ -36,23 +36,12 @@ struct State {
   bool warnedDrop = false;
 };
 
-State*& Slot() {
-  static State* state = nullptr;
+PerEngine<State>& Slot() {
+  static PerEngine<State> state;
   return state;
 }
 
-const bool g_reset = [] {
-  Engine::AddResetHook([] {
-    delete Slot();
-    Slot() = nullptr;
-  });
-  return true;
-}();
-
-State& Current() {
-  if (!Slot()) Slot() = new State();
-  return *Slot();
-}
+State& Current() { return *Slot(); }
 
 const char* StatusName(ProgressionStatus status) {
   switch (status) {
@@ -158,7 +147,7 @@ void AnalyticsService::Initialize(const std::string& gameKey, const std::string&
   EndLine(s);
 }
 
-bool AnalyticsService::IsInitialized() { return Slot() && Slot()->initialized; }
+bool AnalyticsService::IsInitialized() { return Slot().Find() && Slot().Find()->initialized; }
 
 void AnalyticsService::AddProgressionEvent(ProgressionStatus status, std::string_view progression01) {
   State& s = Current();
@@ -197,7 +186,7 @@ void AnalyticsService::AddDesignEvent(std::string_view eventId) {
 }
 
 void AnalyticsService::Pump() {
-  State* s = Slot();
+  State* s = Slot().Find();
   if (!s || !s->initialized || s->collector.empty()) return;
   const double now = Time::realtimeAsDouble();
   if (s->request) {
@@ -208,7 +197,7 @@ void AnalyticsService::Pump() {
 }
 
 size_t AnalyticsService::WaitingEvents() {
-  State* s = Slot();
+  State* s = Slot().Find();
   return s ? s->waiting.size() + s->inFlight.size() : 0;
 }
 

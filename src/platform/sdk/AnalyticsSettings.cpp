@@ -4,20 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Engine.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Resources.h"
 
 namespace mtb {
 namespace {
 
 std::unique_ptr<AnalyticsSettings>& Fallback() {
-  static std::unique_ptr<AnalyticsSettings> fallback;
-  static const bool registered = [] {
-    Engine::AddResetHook([] { fallback.reset(); });
-    return true;
-  }();
-  (void)registered;
-  return fallback;
+  static PerEngine<std::unique_ptr<AnalyticsSettings>> fallback;
+  return *fallback;
 }
 
 }  // namespace

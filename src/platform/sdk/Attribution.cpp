@@ -1,7 +1,7 @@
 #include "platform/sdk/Attribution.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/sdk/JsonLinesFile.h"
 #include "platform/sdk/ServiceCalls.h"
 #include "platform/sdk/Sha256.h"
@@ -15,24 +15,15 @@ struct State {
   JsonLinesFile file;
 };
 
-State*& Slot() {
-  static State* state = nullptr;
-  return state;
+State& Current() {
+  static PerEngine<State> state;
+  return *state;
 }
-
-const bool g_reset = [] {
-  Engine::AddResetHook([] {
-    delete Slot();
-    Slot() = nullptr;
-  });
-  return true;
-}();
 
 }  // namespace
 
 void Attribution::Connect(std::string_view apiKey, std::string_view reason) {
-  if (!Slot()) Slot() = new State();
-  State& s = *Slot();
+  State& s = Current();
   const std::string keyId = Sha256::Hex(apiKey).substr(0, 8);
   ServiceCalls::Record("attribution", "Connect", std::string(reason) + " " + keyId);
   if (!s.file.isOpen()) {

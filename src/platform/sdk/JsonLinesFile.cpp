@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Engine.h"
+#include "platform/core/PerEngine.h"
 
 namespace mtb {
 
@@ -79,12 +79,8 @@ void AppendUtcNow(std::string& out) {
 }  // namespace sdk_time
 
 const std::string& RunSessionId() {
-  static std::string id;
-  static const bool registered = [] {
-    Engine::AddResetHook([] { id.clear(); });
-    return true;
-  }();
-  (void)registered;
+  static PerEngine<std::string> slot;
+  std::string& id = *slot;
   if (id.empty()) {
     std::random_device device;
     static const char* digits = "0123456789abcdef";

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/sdk/ServiceCalls.h"
 #include "platform/sdk/headless/HeadlessNativeServices.h"
 
@@ -22,16 +22,12 @@ void ClearEvents() {
 }
 
 std::unique_ptr<NativeServicesBackend>& Installed() {
-  static std::unique_ptr<NativeServicesBackend> backend;
-  static const bool registered = [] {
-    // A fresh run starts with a fresh recording, so no test sees another's requests.
-    Engine::AddResetHook([] {
-      backend = std::make_unique<HeadlessNativeServices>();
-      ClearEvents();
-    });
-    return true;
-  }();
-  (void)registered;
+  // A fresh run starts with a fresh recording, so no test sees another's requests.
+  static PerEngine<std::unique_ptr<NativeServicesBackend>> slot([](std::unique_ptr<NativeServicesBackend>& b) {
+    b = std::make_unique<HeadlessNativeServices>();
+    ClearEvents();
+  });
+  std::unique_ptr<NativeServicesBackend>& backend = *slot;
   if (!backend) backend = std::make_unique<HeadlessNativeServices>();
   return backend;
 }

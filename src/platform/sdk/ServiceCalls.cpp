@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/core/Engine.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 
@@ -12,16 +12,11 @@ namespace {
 size_t g_dropped = 0;
 
 std::vector<ServiceCall>& Calls() {
-  static std::vector<ServiceCall> calls;
-  static const bool registered = [] {
-    Engine::AddResetHook([] {
-      calls.clear();
-      g_dropped = 0;
-    });
-    return true;
-  }();
-  (void)registered;
-  return calls;
+  static PerEngine<std::vector<ServiceCall>> calls([](std::vector<ServiceCall>& c) {
+    c.clear();
+    g_dropped = 0;
+  });
+  return *calls;
 }
 
 }  // namespace
