@@ -4,8 +4,8 @@
 
 #include "bike/bicycle_code.h"
 #include "kit/GameManager.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -18,13 +18,10 @@ namespace mtb {
 namespace {
 
 // Static events outlive scenes within a run, but every new engine starts a new run.
-const bool g_eventsReset = [] {
-  Engine::AddResetHook([] {
-    MTBManager::OnGameStateChange.Clear();
-    MTBManager::OnObjectiveAchiev.Clear();
-  });
-  return true;
-}();
+const ResetWithEveryEngine g_eventsReset([] {
+  MTBManager::OnGameStateChange.Clear();
+  MTBManager::OnObjectiveAchiev.Clear();
+});
 
 std::string CompletedLine(const bicycle_code& bike) {
   std::ostringstream line;

@@ -1,6 +1,6 @@
 #include "race/PlayerStats.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/PerEngine.h"
 #include "platform/storage/PlayerPrefs.h"
 
 namespace mtb {
@@ -10,13 +10,8 @@ struct Stats {
   std::string currentPlayer;
 };
 Stats& State() {
-  static Stats stats;
-  static const bool registered = [] {
-    Engine::AddResetHook([] { State() = Stats{}; });
-    return true;
-  }();
-  (void)registered;
-  return stats;
+  static PerEngine<Stats> stats;
+  return *stats;
 }
 }  // namespace
 
