@@ -12,21 +12,17 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "screens/fader/FadeSystem.h"
 
 namespace mtb {
 namespace {
 
-std::unique_ptr<GameManager>& Slot() {
-  static std::unique_ptr<GameManager> instance;
-  return instance;
-}
-
 // Each engine is a run of its own: its game manager is made afresh on first use.
-const bool g_resetRegistered = [] {
-  Engine::AddResetHook([] { Slot().reset(); });
-  return true;
-}();
+std::unique_ptr<GameManager>& Slot() {
+  static PerEngine<std::unique_ptr<GameManager>> instance;
+  return *instance;
+}
 
 }  // namespace
 

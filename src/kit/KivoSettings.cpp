@@ -6,23 +6,18 @@
 #include <nlohmann/json.hpp>
 
 #include "crosspromo/SharedUtils.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Resources.h"
 
 namespace mtb {
 namespace {
 
-std::unique_ptr<KivoSettings>& Loaded() {
-  static std::unique_ptr<KivoSettings> instance;
-  return instance;
-}
-
 // A new run starts again from the stored asset: run-time overrides are forgotten.
-const bool g_resetRegistered = [] {
-  Engine::AddResetHook([] { Loaded().reset(); });
-  return true;
-}();
+std::unique_ptr<KivoSettings>& Loaded() {
+  static PerEngine<std::unique_ptr<KivoSettings>> instance;
+  return *instance;
+}
 
 // Reads the authored fields one by one; the first bad one stops the read with its name.
 class FieldReader {

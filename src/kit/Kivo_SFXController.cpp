@@ -4,8 +4,8 @@
 
 #include "kit/GameManager.h"
 #include "kit/SaveData.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 
@@ -13,14 +13,9 @@ namespace mtb {
 namespace {
 
 Ref<Kivo_SFXController>& Live() {
-  static Ref<Kivo_SFXController> instance;
-  return instance;
+  static PerEngine<Ref<Kivo_SFXController>> instance;
+  return *instance;
 }
-
-const bool g_resetRegistered = [] {
-  Engine::AddResetHook([] { Live() = nullptr; });
-  return true;
-}();
 
 }  // namespace
 

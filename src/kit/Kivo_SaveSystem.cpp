@@ -7,8 +7,8 @@
 
 #include "crosspromo/SharedUtils.h"
 #include "kit/SaveData.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/sdk/Sha256.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/Json.h"
@@ -28,14 +28,9 @@ struct SaveState {
 };
 
 SaveState& State() {
-  static SaveState state;
-  return state;
+  static PerEngine<SaveState> state;
+  return *state;
 }
-
-const bool g_resetRegistered = [] {
-  Engine::AddResetHook([] { State() = SaveState{}; });
-  return true;
-}();
 
 void RecordFailure(std::string reason) {
   SaveState& state = State();

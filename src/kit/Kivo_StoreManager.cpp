@@ -8,8 +8,8 @@
 #include "kit/Kivo_SFXController.h"
 #include "kit/Kivo_SaveSystem.h"
 #include "kit/SaveData.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/NativeServices.h"
 #include "platform/ui/Button.h"
@@ -20,14 +20,9 @@ namespace mtb {
 namespace {
 
 Ref<Kivo_StoreManager>& Live() {
-  static Ref<Kivo_StoreManager> instance;
-  return instance;
+  static PerEngine<Ref<Kivo_StoreManager>> instance;
+  return *instance;
 }
-
-const bool g_resetRegistered = [] {
-  Engine::AddResetHook([] { Live() = nullptr; });
-  return true;
-}();
 
 Kivo_SFXController* Sound() {
   return GameManager::IsSFXControllerAvailable() ? Kivo_SFXController::Instance() : nullptr;

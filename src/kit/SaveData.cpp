@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/core/Engine.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/PerEngine.h"
 
 namespace mtb {
 
@@ -13,10 +13,7 @@ std::shared_ptr<SaveData> SaveData::Instance;
 
 namespace {
 
-const bool g_resetRegistered = [] {
-  Engine::AddResetHook([] { SaveData::Instance.reset(); });
-  return true;
-}();
+const ResetWithEveryEngine g_resetRegistered([] { SaveData::Instance.reset(); });
 
 constexpr int kIndent = 4;
 
