@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Random.h"
 #include "platform/sdk/NativeServices.h"
 
@@ -11,14 +11,9 @@ namespace mtb {
 namespace {
 
 Ref<Kivo_NotificationManager>& Live() {
-  static Ref<Kivo_NotificationManager> instance;
-  return instance;
+  static PerEngine<Ref<Kivo_NotificationManager>> instance;
+  return *instance;
 }
-
-const bool g_resetRegistered = [] {
-  Engine::AddResetHook([] { Live() = nullptr; });
-  return true;
-}();
 
 }  // namespace
 

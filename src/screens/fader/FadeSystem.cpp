@@ -1,8 +1,8 @@
 #include "screens/fader/FadeSystem.h"
 
 #include "crosspromo/SharedUtils.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Resources.h"
 #include "platform/core/SceneManager.h"
 
@@ -10,14 +10,9 @@ namespace mtb {
 namespace {
 
 Ref<FadeSystem>& Live() {
-  static Ref<FadeSystem> instance;
-  return instance;
+  static PerEngine<Ref<FadeSystem>> instance;
+  return *instance;
 }
-
-const bool g_resetRegistered = [] {
-  Engine::AddResetHook([] { Live() = nullptr; });
-  return true;
-}();
 
 }  // namespace
 
