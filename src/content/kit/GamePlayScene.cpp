@@ -21,9 +21,9 @@
 #include "kit/Kivo_GameController.h"
 #include "kit/Kivo_GameSettings.h"
 #include "kit/Kivo_StoreManager.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ObjectRegistry.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Resources.h"
 #include "platform/core/SceneManager.h"
 #include "platform/math/Quaternion.h"
@@ -43,13 +43,8 @@ namespace mtb {
 namespace {
 
 GamePlayScene::Built& Current() {
-  static GamePlayScene::Built built;
-  static const bool registered = [] {
-    Engine::AddResetHook([] { built = GamePlayScene::Built{}; });
-    return true;
-  }();
-  (void)registered;
-  return built;
+  static PerEngine<GamePlayScene::Built> built;
+  return *built;
 }
 
 // The race of a level is built as the race content builds any race, minus what the gameplay
