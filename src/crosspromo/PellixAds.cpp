@@ -15,8 +15,8 @@
 #include "crosspromo/SharedUtils.h"
 #include "platform/config/Config.h"
 #include "platform/core/AssetStore.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/SceneManager.h"
@@ -35,13 +35,10 @@ constexpr const char* kMediaPath = "/pellixads/scripts/fetchcpadurl.php";
 constexpr const char* kTemplateFolder = "PellixInteractive/Tollgate/PellixAds/Prefabs/";
 
 // Every run starts with no waiting show requests, whatever the previous engine left behind.
-const bool g_resetRegistered = [] {
-  Engine::AddResetHook([] {
-    PellixAds::OnPellixAdsLoaded.Clear();
-    PellixAds::OnPellixAdsVideoLoaded.Clear();
-  });
-  return true;
-}();
+const ResetWithEveryEngine g_resetRegistered([] {
+  PellixAds::OnPellixAdsLoaded.Clear();
+  PellixAds::OnPellixAdsVideoLoaded.Clear();
+});
 
 size_t ConfigBytes(const char* key, size_t fallback) {
   if (!Config::Has(key)) return fallback;

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Resources.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/NativeServices.h"
@@ -28,18 +28,15 @@ ProjectCategory SharedUtils::Category = ProjectCategory::Arcade;
 namespace {
 
 // Every run starts from the start values, whatever the previous engine's settings copied in.
-const bool g_resetRegistered = [] {
-  Engine::AddResetHook([] {
-    SharedUtils::ProjectID = -1;
-    SharedUtils::Signature.clear();
-    SharedUtils::EnableLogs = false;
-    SharedUtils::TestAds = false;
-    SharedUtils::Brand = Brands::Ashwell;
-    SharedUtils::Platform = Platforms::Google;
-    SharedUtils::Category = ProjectCategory::Arcade;
-  });
-  return true;
-}();
+const ResetWithEveryEngine g_resetRegistered([] {
+  SharedUtils::ProjectID = -1;
+  SharedUtils::Signature.clear();
+  SharedUtils::EnableLogs = false;
+  SharedUtils::TestAds = false;
+  SharedUtils::Brand = Brands::Ashwell;
+  SharedUtils::Platform = Platforms::Google;
+  SharedUtils::Category = ProjectCategory::Arcade;
+});
 
 void WritePrefixed(const char* prefix, std::string_view message) {
   if (!SharedUtils::EnableLogs) return;
