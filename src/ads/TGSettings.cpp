@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Engine.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Resources.h"
 #include "platform/sdk/AnalyticsSettings.h"
 
@@ -17,13 +17,8 @@ namespace {
 using Json = nlohmann::json;
 
 std::unique_ptr<TGSettings>& Fallback() {
-  static std::unique_ptr<TGSettings> fallback;
-  static const bool registered = [] {
-    Engine::AddResetHook([] { fallback.reset(); });
-    return true;
-  }();
-  (void)registered;
-  return fallback;
+  static PerEngine<std::unique_ptr<TGSettings>> fallback;
+  return *fallback;
 }
 
 std::string Trim(const std::string& text) {

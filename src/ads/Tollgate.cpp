@@ -6,7 +6,7 @@
 #include "crosspromo/PellixAds.h"
 #include "crosspromo/SharedUtils.h"
 #include "platform/config/Config.h"
-#include "platform/core/Engine.h"
+#include "platform/core/PerEngine.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -20,22 +20,9 @@ struct Statics {
   Event<> rewardedCompleted;
 };
 
-Statics*& Slot() {
-  static Statics* statics = nullptr;
-  return statics;
-}
-
-const bool g_reset = [] {
-  Engine::AddResetHook([] {
-    delete Slot();
-    Slot() = nullptr;
-  });
-  return true;
-}();
-
 Statics& Current() {
-  if (!Slot()) Slot() = new Statics();
-  return *Slot();
+  static PerEngine<Statics> statics;
+  return *statics;
 }
 
 }  // namespace
