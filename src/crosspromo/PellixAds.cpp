@@ -112,6 +112,36 @@ void PellixAds::Stop(const std::string& status) {
   report_.finished = true;
 }
 
+std::shared_ptr<WebRequest> PellixAds::ServerPost(const char* path, const WebForm& form) const {
+  auto request = WebRequest::Post(Config::Address("productServer", path), form);
+  ApplyLimits(*request, limits.maxAnswerBytes);
+  return request;
+}
+
+void PellixAds::ApplyLimits(WebRequest& request, size_t maxBodyBytes) const {
+  request.limits.maxBodyBytes = maxBodyBytes;
+  request.limits.connectTimeoutSeconds = limits.connectTimeoutSeconds;
+  request.limits.totalTimeoutSeconds = limits.totalTimeoutSeconds;
+}
+
+bool PellixAds::StoppedOnTransportError(const WebRequest& request) {
+  if (request.error().empty()) return false;
+  SharedUtils::ShowError_TG(request.error());
+  Stop("transport-error");
+  return true;
+}
+
+void PellixAds::StopRefused(const char* path, const std::string& answer, const std::string& status) {
+  SharedUtils::ShowWarning_TG(std::string("Cross-promotion stopped: ") + path + " answered \"" + QuoteAnswer(answer) +
+                              "\"");
+  Stop(status);
+}
+
+void PellixAds::StopMalformed(const char* path, const std::string& why) {
+  SharedUtils::ShowError_TG(std::string("Cross-promotion stopped: malformed answer of ") + path + " (" + why + ")");
+  Stop("malformed");
+}
+
 Routine PellixAds::InitializePellixAds() {
   CacheAdTemplates();
   if (SharedUtils::ProjectID == -1) {
@@ -125,29 +155,18 @@ Routine PellixAds::InitializePellixAds() {
   form.AddField("Platform", EnumName(SharedUtils::Platform));
   form.AddField("Brand", EnumName(SharedUtils::Brand));
   form.AddField("Category", EnumName(SharedUtils::Category));
-  auto request = WebRequest::Post(Config::Address("productServer", kProjectsPath), form);
-  request->limits.maxBodyBytes = limits.maxAnswerBytes;
-  request->limits.connectTimeoutSeconds = limits.connectTimeoutSeconds;
-  request->limits.totalTimeoutSeconds = limits.totalTimeoutSeconds;
+  auto request = ServerPost(kProjectsPath, form);
   co_await request->SendWebRequest();
-  if (!request->error().empty()) {
-    SharedUtils::ShowError_TG(request->error());
-    Stop("transport-error");
-    co_return;
-  }
+  if (StoppedOnTransportError(*request)) co_return;
   PromoProjectsAnswer answer = ReadPromoProjects(request->text());
   switch (answer.status) {
     case AnswerStatus::Ok: break;
     case AnswerStatus::Refused:
     case AnswerStatus::NoPromo:
-      SharedUtils::ShowWarning_TG(std::string("Cross-promotion stopped: ") + kProjectsPath + " answered \"" +
-                                  QuoteAnswer(request->text()) + "\"");
-      Stop(AnswerStatusName(answer.status));
+      StopRefused(kProjectsPath, request->text(), AnswerStatusName(answer.status));
       co_return;
     case AnswerStatus::Malformed:
-      SharedUtils::ShowError_TG(std::string("Cross-promotion stopped: malformed answer of ") + kProjectsPath + " (" +
-                                answer.error + ")");
-      Stop("malformed");
+      StopMalformed(kProjectsPath, answer.error);
       co_return;
   }
   crossPromoData = std::move(answer.projects);
@@ -161,27 +180,16 @@ Routine PellixAds::ConfigureBaseAds() {
   form.AddField("Signature", SharedUtils::Signature);
   form.AddField("Platform", EnumName(SharedUtils::Platform));
   form.AddField("Count", std::to_string(crossPromoData.size()));
-  auto request = WebRequest::Post(Config::Address("productServer", kMediaPath), form);
-  request->limits.maxBodyBytes = limits.maxAnswerBytes;
-  request->limits.connectTimeoutSeconds = limits.connectTimeoutSeconds;
-  request->limits.totalTimeoutSeconds = limits.totalTimeoutSeconds;
+  auto request = ServerPost(kMediaPath, form);
   co_await request->SendWebRequest();
-  if (!request->error().empty()) {
-    SharedUtils::ShowError_TG(request->error());
-    Stop("transport-error");
-    co_return;
-  }
+  if (StoppedOnTransportError(*request)) co_return;
   MediaAnswer answer = ReadMediaAnswer(request->text());
   if (answer.status == AnswerStatus::Refused) {
-    SharedUtils::ShowWarning_TG(std::string("Cross-promotion stopped: ") + kMediaPath + " answered \"" +
-                                QuoteAnswer(request->text()) + "\"");
-    Stop("refused");
+    StopRefused(kMediaPath, request->text(), "refused");
     co_return;
   }
   if (answer.status != AnswerStatus::Ok) {
-    SharedUtils::ShowError_TG(std::string("Cross-promotion stopped: malformed answer of ") + kMediaPath + " (" +
-                              answer.error + ")");
-    Stop("malformed");
+    StopMalformed(kMediaPath, answer.error);
     co_return;
   }
   for (const DroppedMedia& dropped : answer.dropped)
@@ -260,9 +268,7 @@ Routine PellixAds::DownloadAds() {
       continue;
     }
     auto request = WebRequest::Get(AdDownloadBaseLink() + FileLinkForUrl(entry.FileLink));
-    request->limits.maxBodyBytes = std::min(limits.maxFileBytes, budget);
-    request->limits.connectTimeoutSeconds = limits.connectTimeoutSeconds;
-    request->limits.totalTimeoutSeconds = limits.totalTimeoutSeconds;
+    ApplyLimits(*request, std::min(limits.maxFileBytes, budget));
     co_await request->SendWebRequest();
     if (!request->error().empty()) {
       fail(request->error());
@@ -472,13 +478,17 @@ void PellixAds::NoteShown(AdTypes kind, int index, const std::string& promo) {
   lastShown_ = {kind, index, entry.Project, entry.Name, promo};
 }
 
-void PellixAds::ShowIcon() {
+bool PellixAds::ReadyToShow(AdTypes kind, void (PellixAds::*show)()) {
   if (!FetchCompleted) {
-    OnPellixAdsLoaded.Add(this, &PellixAds::ShowIcon);
-    return;
+    OnPellixAdsLoaded.Add(this, show);
+    return false;
   }
-  Withdraw(AdTypes::ICON);
-  if (!RotateToUsable(AdTypes::ICON)) return;
+  Withdraw(kind);
+  return RotateToUsable(kind);
+}
+
+void PellixAds::ShowIcon() {
+  if (!ReadyToShow(AdTypes::ICON, &PellixAds::ShowIcon)) return;
   if (!iconAdView) iconAdView = CreateView<PellixAdsIcon>(IconTemplate, "icon");
   if (!iconAdView) return;
   Release(icon);
@@ -489,12 +499,7 @@ void PellixAds::ShowIcon() {
 }
 
 void PellixAds::ShowBanner() {
-  if (!FetchCompleted) {
-    OnPellixAdsLoaded.Add(this, &PellixAds::ShowBanner);
-    return;
-  }
-  Withdraw(AdTypes::BANNER);
-  if (!RotateToUsable(AdTypes::BANNER)) return;
+  if (!ReadyToShow(AdTypes::BANNER, &PellixAds::ShowBanner)) return;
   if (!bannerAdView) bannerAdView = CreateView<PellixAdsBanner>(BannerTemplate, "banner");
   if (!bannerAdView) return;
   Release(icon);
@@ -537,12 +542,7 @@ bool PellixAds::ShowInterstitialVideo() {
 }
 
 void PellixAds::ShowNativeAd() {
-  if (!FetchCompleted) {
-    OnPellixAdsLoaded.Add(this, &PellixAds::ShowNativeAd);
-    return;
-  }
-  Withdraw(AdTypes::NATIVE);
-  if (!RotateToUsable(AdTypes::NATIVE)) return;
+  if (!ReadyToShow(AdTypes::NATIVE, &PellixAds::ShowNativeAd)) return;
   const CrossPromoURL& entry = crossPromoURLs[static_cast<size_t>(currentNative)];
   Release(nativeAd);
   Release(icon);

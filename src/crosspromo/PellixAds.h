@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class PellixAdsBanner;
 class PellixAdsNative;
 class PellixAdsVideo;
 class VideoPlayer;
+class WebForm;
+class WebRequest;
 
 // The maker's own adverts for its other apps. Attached to the mediation controller's object at
 // the end of its start-up: fetches the promoted projects and their media from the product server,
@@ -126,6 +129,16 @@ class PellixAds : public Behaviour {
   Routine ConfigureBaseAds();
   Routine DownloadAds();
   void Stop(const std::string& status);
+  // A post to the product server under the answer and time limits.
+  std::shared_ptr<WebRequest> ServerPost(const char* path, const WebForm& form) const;
+  void ApplyLimits(WebRequest& request, size_t maxBodyBytes) const;
+  // Each says why the fetch ends and ends it; the first only when the request failed.
+  bool StoppedOnTransportError(const WebRequest& request);
+  void StopRefused(const char* path, const std::string& answer, const std::string& status);
+  void StopMalformed(const char* path, const std::string& why);
+  // Before the catalogue is fetched, queues `show` for when it is and says no; after, withdraws
+  // the waiting show of `kind` and rotates to a usable entry.
+  bool ReadyToShow(AdTypes kind, void (PellixAds::*show)());
   void RaiseLoaded();
   // Rotates `kind` until an entry whose file is usable comes up, at most once round. False when
   // the kind has no entry or none is usable.
