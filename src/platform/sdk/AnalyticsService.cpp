@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/net/WebRequest.h"
 #include "platform/sdk/HmacSha256.h"
-#include "platform/sdk/JsonLinesFile.h"
+#include "platform/sdk/EventLineWriter.h"
 #include "platform/storage/PersistentData.h"
 
 namespace mtb {
@@ -22,9 +23,7 @@ namespace {
 struct State {
   bool initialized = false;
   std::string secretKey;
-  uint64_t seq = 0;
-  JsonLinesFile file;
-  std::string line;  // reused, so an event costs no allocation once warm
+  EventLineWriter events;
 
   // Collector.
   std::string collector;
@@ -52,26 +51,11 @@ const char* StatusName(ProgressionStatus status) {
   return "start";
 }
 
-// The line's common head: {"seq":N,"time":"…","session":"…","type":"TYPE"
-void BeginLine(State& s, const char* type) {
-  std::string& l = s.line;
-  l.clear();
-  l += "{\"seq\":";
-  l += std::to_string(++s.seq);
-  l += ",\"time\":\"";
-  sdk_time::AppendUtcNow(l);
-  l += "\",\"session\":\"";
-  l += RunSessionId();
-  l += "\",\"type\":\"";
-  l += type;
-  l += '"';
-}
-
+// Writes the line begun with s.events.Begin and queues it for the collector.
 void EndLine(State& s) {
-  s.line += '}';
-  s.file.Append(s.line);
+  const std::string& line = s.events.End();
   if (s.collector.empty()) return;
-  s.waiting.push_back(s.line);
+  s.waiting.push_back(line);
   if (s.waiting.size() + s.inFlight.size() > AnalyticsService::kMaxWaiting) {
     s.waiting.pop_front();
     if (!s.warnedDrop) {
@@ -86,6 +70,21 @@ bool Ready(State& s) {
   if (s.initialized) return true;
   Log::Warning("Analytics: an event before the SDK was initialised is dropped");
   return false;
+}
+
+void AddProgression(ProgressionStatus status, std::initializer_list<std::string_view> progression) {
+  State& s = Current();
+  if (!Ready(s)) return;
+  std::string& line = s.events.Begin("progression");
+  line += ",\"status\":\"";
+  line += StatusName(status);
+  line += "\",\"progression\":[";
+  for (const std::string_view& part : progression) {
+    if (&part != progression.begin()) line += ',';
+    AppendJsonString(line, part);
+  }
+  line += ']';
+  EndLine(s);
 }
 
 void Send(State& s, double now) {
@@ -135,53 +134,35 @@ void AnalyticsService::Initialize(const std::string& gameKey, const std::string&
   State& s = Current();
   if (s.initialized) return;
   std::string error;
-  if (!s.file.Open(PersistentData::Directory() / kFileName, &error))
+  if (!s.events.Open(PersistentData::Directory() / kFileName, &error))
     Log::Error("Analytics: events cannot be written: " + error);
   s.initialized = true;
   s.secretKey = secretKey;
   s.collector = Config::GetString("analytics.collector");
   s.nextSendAt = Time::realtimeAsDouble() + kSendIntervalSeconds;
-  BeginLine(s, "init");
-  s.line += ",\"gameKey\":";
-  AppendJsonString(s.line, gameKey);
+  std::string& line = s.events.Begin("init");
+  line += ",\"gameKey\":";
+  AppendJsonString(line, gameKey);
   EndLine(s);
 }
 
 bool AnalyticsService::IsInitialized() { return Slot().Find() && Slot().Find()->initialized; }
 
 void AnalyticsService::AddProgressionEvent(ProgressionStatus status, std::string_view progression01) {
-  State& s = Current();
-  if (!Ready(s)) return;
-  BeginLine(s, "progression");
-  s.line += ",\"status\":\"";
-  s.line += StatusName(status);
-  s.line += "\",\"progression\":[";
-  AppendJsonString(s.line, progression01);
-  s.line += ']';
-  EndLine(s);
+  AddProgression(status, {progression01});
 }
 
 void AnalyticsService::AddProgressionEvent(ProgressionStatus status, std::string_view progression01,
                                            std::string_view progression02) {
-  State& s = Current();
-  if (!Ready(s)) return;
-  BeginLine(s, "progression");
-  s.line += ",\"status\":\"";
-  s.line += StatusName(status);
-  s.line += "\",\"progression\":[";
-  AppendJsonString(s.line, progression01);
-  s.line += ',';
-  AppendJsonString(s.line, progression02);
-  s.line += ']';
-  EndLine(s);
+  AddProgression(status, {progression01, progression02});
 }
 
 void AnalyticsService::AddDesignEvent(std::string_view eventId) {
   State& s = Current();
   if (!Ready(s)) return;
-  BeginLine(s, "design");
-  s.line += ",\"eventId\":";
-  AppendJsonString(s.line, eventId);
+  std::string& line = s.events.Begin("design");
+  line += ",\"eventId\":";
+  AppendJsonString(line, eventId);
   EndLine(s);
 }
 

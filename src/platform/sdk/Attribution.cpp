@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/PerEngine.h"
-#include "platform/sdk/JsonLinesFile.h"
+#include "platform/sdk/EventLineWriter.h"
 #include "platform/sdk/ServiceCalls.h"
 #include "platform/sdk/Sha256.h"
 #include "platform/storage/PersistentData.h"
@@ -10,35 +10,29 @@
 namespace mtb {
 namespace {
 
-struct State {
-  uint64_t seq = 0;
-  JsonLinesFile file;
-};
-
-State& Current() {
-  static PerEngine<State> state;
-  return *state;
+EventLineWriter& Connects() {
+  static PerEngine<EventLineWriter> connects;
+  return *connects;
 }
 
 }  // namespace
 
 void Attribution::Connect(std::string_view apiKey, std::string_view reason) {
-  State& s = Current();
+  EventLineWriter& connects = Connects();
   const std::string keyId = Sha256::Hex(apiKey).substr(0, 8);
   ServiceCalls::Record("attribution", "Connect", std::string(reason) + " " + keyId);
-  if (!s.file.isOpen()) {
+  if (!connects.isOpen()) {
     std::string error;
-    if (!s.file.Open(PersistentData::Directory() / kFileName, &error)) {
+    if (!connects.Open(PersistentData::Directory() / kFileName, &error)) {
       Log::Error("Attribution: connects cannot be written: " + error);
       return;
     }
   }
-  std::string line = "{\"seq\":" + std::to_string(++s.seq) + ",\"time\":\"";
-  sdk_time::AppendUtcNow(line);
-  line += "\",\"session\":\"" + RunSessionId() + "\",\"type\":\"connect\",\"reason\":";
+  std::string& line = connects.Begin("connect");
+  line += ",\"reason\":";
   AppendJsonString(line, reason);
-  line += ",\"key\":\"" + keyId + "\"}";
-  s.file.Append(line);
+  line += ",\"key\":\"" + keyId + "\"";
+  connects.End();
 }
 
 }  // namespace mtb
