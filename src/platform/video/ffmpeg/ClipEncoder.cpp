@@ -2,21 +2,12 @@
 
 #include <cmath>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-}
+#include "platform/video/ffmpeg/Ffmpeg.h"
 
 namespace mtb {
 namespace {
 
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof(text));
-  return text;
-}
+using ffmpeg::AvError;
 
 struct EncoderState {
   AVFormatContext* format = nullptr;
@@ -56,10 +47,7 @@ bool Drain(EncoderState& s, AVStream* stream, std::string* error) {
 }  // namespace
 
 bool ClipEncoder::Write(const std::filesystem::path& file, const ClipSettings& clip, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
+  auto fail = [&](const std::string& why) { return ffmpeg::Fail(error, why); };
   if (clip.width < 2 || clip.height < 2 || clip.width % 2 || clip.height % 2 || clip.framesPerSecond < 1 ||
       clip.seconds <= 0)
     return fail("clip size must be even and positive, with a positive rate and length");

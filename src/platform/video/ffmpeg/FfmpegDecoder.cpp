@@ -2,22 +2,12 @@
 #include <cstring>
 
 #include "platform/video/VideoDecoder.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/video/ffmpeg/Ffmpeg.h"
 
 namespace mtb {
 namespace {
 
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof(text));
-  return text;
-}
+using ffmpeg::AvError;
 
 // The clip's bytes, read by FFmpeg through our own I/O callbacks.
 struct MemorySource {
@@ -66,10 +56,7 @@ class FfmpegDecoder final : public VideoDecoder {
   }
 
   bool Open(std::string bytes, std::string* error) {
-    auto fail = [&](const std::string& why) {
-      if (error) *error = why;
-      return false;
-    };
+    auto fail = [&](const std::string& why) { return ffmpeg::Fail(error, why); };
     source_.bytes = std::move(bytes);
     constexpr int kBufferSize = 64 * 1024;
     auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
