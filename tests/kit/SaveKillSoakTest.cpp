@@ -1,14 +1,11 @@
 // A child process saves progress in a loop (coins up by one per save) and is killed with SIGKILL
 // at random moments; after every kill the save file must hold the last save the child finished,
 // or the one it was writing — never a reset, a damaged file, or a leftover that trips the next load.
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -54,45 +51,28 @@ TEST_F(SaveKillSoakTest, AKillAtAnyMomentLeavesTheLastSaveOrTheOneBefore) {
   SaveData::Instance->Level = 4;
   ASSERT_TRUE(Kivo_SaveSystem::SaveProgress());
 
-  std::mt19937 random(budget.seed);
-  std::uniform_int_distribution<int> killDelayMicroseconds(0, 4000);
-  const auto start = std::chrono::steady_clock::now();
-  int kills = 0, killsMidSave = 0, leftoverTemporaries = 0;
+  int killsMidSave = 0, leftoverTemporaries = 0;
   int32_t lastCoins = 0;
-  for (; kills < budget.kills && std::chrono::steady_clock::now() - start < budget.timeBound; ++kills) {
-    test::ChildProcess child(kChildTest, {{"MTB_SOAK_DIR", dataDir().string()}});
-    ASSERT_GT(child.pid(), 0);
-    std::vector<std::string> reports = child.Reports(std::chrono::seconds(20));
-    ASSERT_FALSE(reports.empty()) << "the child never saved";
-    std::this_thread::sleep_for(std::chrono::microseconds(killDelayMicroseconds(random)));
-    for (std::string& line : child.Kill()) reports.push_back(std::move(line));
-    ASSERT_TRUE(std::all_of(reports.begin(), reports.end(),
-                            [](const std::string& r) { return r.find_first_not_of("0123456789") == std::string::npos; }))
-        << "the child failed: " << reports.back();
-    const int32_t reported = std::stoi(reports.back());
-
+  const test::KillSoakRun run = test::RunKillSoak(budget, kChildTest, dataDir(), [&](int kill, int reported) {
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dataDir())) files.insert(entry.path().filename());
     leftoverTemporaries += files.count("SavedGame.json.tmp") ? 1 : 0;
     files.erase("SavedGame.json.tmp");
-    ASSERT_EQ(files, std::set<std::string>{"SavedGame.json"}) << "after kill " << kills;
+    ASSERT_EQ(files, std::set<std::string>{"SavedGame.json"}) << "after kill " << kill;
 
     SaveData::Instance = std::make_shared<SaveData>();
-    ASSERT_EQ(Kivo_SaveSystem::LoadProgress(), SaveLoadStatus::Loaded) << "after kill " << kills;
+    ASSERT_EQ(Kivo_SaveSystem::LoadProgress(), SaveLoadStatus::Loaded) << "after kill " << kill;
     const int32_t coins = SaveData::Instance->Coins;
     ASSERT_TRUE(coins == reported || coins == reported + 1)
-        << "after kill " << kills << ": the file holds " << coins << " coins, the last finished save " << reported;
+        << "after kill " << kill << ": the file holds " << coins << " coins, the last finished save " << reported;
     ASSERT_EQ(SaveData::Instance->Level, 4);
     killsMidSave += coins == reported + 1 ? 1 : 0;
     ASSERT_GE(coins, lastCoins);
     lastCoins = coins;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::cout << "save kill soak: " << kills << " kills in " << seconds << " s"
-            << (kills < budget.kills ? " (time bound reached before 1000)" : "") << "; " << killsMidSave
+  });
+  std::cout << run.Describe("save kill soak", budget) << "; " << killsMidSave
             << " landed after a save was on disk but before it was reported, " << leftoverTemporaries
             << " left a half-written temporary file; final coins " << lastCoins << "\n";
-  EXPECT_GE(kills, budget.minimumKills);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 namespace mtb::test {
@@ -23,5 +25,20 @@ struct KillSoakBudget {
     return budget;
   }
 };
+
+struct KillSoakRun {
+  int kills = 0;
+  double seconds = 0;
+  // "NAME: K kills in S s", and whether the time bound came before the kill count.
+  std::string Describe(const std::string& name, const KillSoakBudget& budget) const;
+};
+
+// The soak's loop: starts `childTest` (a test of this program that saves over and over in the
+// folder $MTB_SOAK_DIR, reporting the number of each save once it finished) on `dataDir`, kills it
+// at a random moment after its first report, and calls `afterKill(kill, reported)` with the last
+// number it reported, for the test to check what the kill left on disk. Ends at the budget or at
+// the first fatal failure, and fails the test when fewer than the budget's minimum kills happened.
+KillSoakRun RunKillSoak(const KillSoakBudget& budget, const std::string& childTest, const std::filesystem::path& dataDir,
+                        const std::function<void(int kill, int reported)>& afterKill);
 
 }  // namespace mtb::test

@@ -1,13 +1,9 @@
 // The stored settings under SIGKILL at random moments: a child sets "coins" one higher and saves,
 // over and over; after every kill the next run reads the last finished value or the one being
 // written, and never finds the file damaged (which would set it aside and start empty).
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <random>
-#include <set>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -50,36 +46,19 @@ TEST_F(PlayerPrefsKillSoakTest, AKillAtAnyMomentLeavesTheLastSaveOrTheOneBefore)
   PlayerPrefs::SetInt("coins", 0);
   PlayerPrefs::Save();
 
-  std::mt19937 random(budget.seed);
-  std::uniform_int_distribution<int> killDelayMicroseconds(0, 4000);
-  const auto start = std::chrono::steady_clock::now();
-  int kills = 0, killsMidSave = 0;
-  for (; kills < budget.kills && std::chrono::steady_clock::now() - start < budget.timeBound; ++kills) {
-    test::ChildProcess child(kChildTest, {{"MTB_SOAK_DIR", dataDir().string()}});
-    ASSERT_GT(child.pid(), 0);
-    std::vector<std::string> reports = child.Reports(std::chrono::seconds(20));
-    ASSERT_FALSE(reports.empty()) << "the child never saved";
-    std::this_thread::sleep_for(std::chrono::microseconds(killDelayMicroseconds(random)));
-    for (std::string& line : child.Kill()) reports.push_back(std::move(line));
-    ASSERT_TRUE(std::all_of(reports.begin(), reports.end(),
-                            [](const std::string& r) { return r.find_first_not_of("0123456789") == std::string::npos; }))
-        << "the child failed: " << reports.back();
-    const int reported = std::stoi(reports.back());
-
+  int killsMidSave = 0;
+  const test::KillSoakRun run = test::RunKillSoak(budget, kChildTest, dataDir(), [&](int kill, int reported) {
     RestartEngine();
     const int coins = PlayerPrefs::GetInt("coins", -1);
     ASSERT_TRUE(coins == reported || coins == reported + 1)
-        << "after kill " << kills << ": the file holds " << coins << ", the last finished save " << reported;
+        << "after kill " << kill << ": the file holds " << coins << ", the last finished save " << reported;
     ASSERT_EQ(PlayerPrefs::GetString("last"), "save " + std::to_string(coins));
     ASSERT_FALSE(std::filesystem::exists(dataDir() / (std::string(PlayerPrefs::kFileName) + ".corrupt")))
-        << "after kill " << kills;
+        << "after kill " << kill;
     killsMidSave += coins == reported + 1 ? 1 : 0;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::cout << "stored settings kill soak: " << kills << " kills in " << seconds << " s"
-            << (kills < budget.kills ? " (time bound reached before 1000)" : "") << "; " << killsMidSave
+  });
+  std::cout << run.Describe("stored settings kill soak", budget) << "; " << killsMidSave
             << " landed after a save was on disk but before it was reported\n";
-  EXPECT_GE(kills, budget.minimumKills);
 }
 
 }  // namespace
