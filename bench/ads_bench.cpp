@@ -3,45 +3,27 @@
 // escaped event id) and appends it with one write and a flush, so a crash loses nothing. The
 // other side is the floor: fwrite + fflush of the same line, prebuilt. Both append to a file in
 // the same directory, side by side in one run.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "BenchDirectory.h"
 #include "BenchRatios.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/AnalyticsService.h"
-#include "platform/storage/PersistentData.h"
 
 namespace mtb {
 namespace {
 
 constexpr const char* kEventId = "PellixAds:Displayed:Google:ICON:Pebble Brigade";
 
-class BenchDirectory {
- public:
-  BenchDirectory() {
-    path_ = std::filesystem::temp_directory_path() / ("mtb-ads-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path_);
-    PersistentData::SetDirectory(path_);
-  }
-  ~BenchDirectory() {
-    PersistentData::ClearOverride();
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using bench::BenchDirectory;
 
 void BM_AnalyticsDesignEvent(benchmark::State& state) {
   Log::SetEcho(false);
-  BenchDirectory dir;
+  BenchDirectory dir("ads");
   Engine engine;
   AnalyticsService::Initialize("bench-game-key", "bench-secret");
   for (auto _ : state) AnalyticsService::AddDesignEvent(kEventId);
@@ -50,7 +32,7 @@ BENCHMARK(BM_AnalyticsDesignEvent)->Repetitions(5)->ReportAggregatesOnly(false);
 
 void BM_FwriteFlushSameLine(benchmark::State& state) {
   Log::SetEcho(false);
-  BenchDirectory dir;
+  BenchDirectory dir("ads");
   std::string line;
   {
     // The line exactly as the service writes it.

@@ -10,37 +10,20 @@
 #include <memory>
 #include <string>
 
+#include "BenchDirectory.h"
 #include "BenchRatios.h"
 #include "kit/Kivo_SaveSystem.h"
 #include "kit/SaveData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/FileIO.h"
-#include "platform/storage/PersistentData.h"
 
 namespace mtb {
 namespace {
 
 constexpr int kRiders = 100;
 
-// A data directory of its own for the benchmark's life.
-class BenchDirectory {
- public:
-  BenchDirectory() {
-    path_ = std::filesystem::temp_directory_path() / ("mtb-kit-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path_);
-    PersistentData::SetDirectory(path_);
-  }
-  ~BenchDirectory() {
-    PersistentData::ClearOverride();
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using bench::BenchDirectory;
 
 void FillSave() {
   SaveData::Instance = std::make_shared<SaveData>();
@@ -56,7 +39,7 @@ void FillSave() {
 
 void BM_SaveRoundTrip(benchmark::State& state) {
   Log::SetEcho(false);
-  BenchDirectory dir;
+  BenchDirectory dir("kit");
   Engine engine;
   FillSave();
   for (auto _ : state) {
@@ -87,7 +70,7 @@ BENCHMARK(BM_SaveFormatOnly)->Unit(benchmark::kMicrosecond);
 // The same bytes, written (and flushed) and read back with the C library's file calls.
 void BM_PlainFileRoundTrip(benchmark::State& state) {
   Log::SetEcho(false);
-  BenchDirectory dir;
+  BenchDirectory dir("kit");
   std::string bytes;
   {
     Engine engine;
