@@ -86,9 +86,13 @@ TEST_F(KitScenesTest, TheAuthoredRidersAndItemsMatchTheGame) {
 }
 
 TEST_F(KitScenesTest, BadRiderAndStoreFilesNameTheFieldToFix) {
-  const std::filesystem::path assets = Resources::AssetsDirectory();
   test::TempDir other;
   std::filesystem::create_directories(other.path() / "kit");
+  // Cleared, not set back to the folder found: a pinned folder would outlive the test and hide
+  // later tests' MTB_ASSETS_DIR.
+  struct ClearAssetsOverride {
+    ~ClearAssetsOverride() { Resources::SetAssetsDirectory(""); }
+  } clearOnExit;
   Resources::SetAssetsDirectory(other.path());
   struct Case {
     const char* file;
@@ -115,7 +119,6 @@ TEST_F(KitScenesTest, BadRiderAndStoreFilesNameTheFieldToFix) {
     EXPECT_FALSE(loaded);
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
-  Resources::SetAssetsDirectory(assets);
 }
 
 }  // namespace
