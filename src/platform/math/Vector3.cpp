@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "platform/math/SmoothDampVector.h"
+
 namespace mtb {
 
 namespace {
@@ -50,26 +52,7 @@ void Vector3::OrthoNormalize(Vector3& normal, Vector3& tangent, Vector3& binorma
 
 Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
                             float smoothTime, float maxSpeed, float deltaTime) {
-  if (!(deltaTime > 0.0f)) return current;
-  smoothTime = Mathf::Max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x = omega * deltaTime;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-
-  Vector3 change = current - target;
-  const float maxChange = maxSpeed * smoothTime;
-  if (change.sqrMagnitude() > maxChange * maxChange) change = change.normalized() * maxChange;
-  const Vector3 limitedTarget = current - change;
-
-  const Vector3 temp = (currentVelocity + omega * change) * deltaTime;
-  currentVelocity = (currentVelocity - omega * temp) * decay;
-  Vector3 result = limitedTarget + (change + temp) * decay;
-
-  if (Dot(target - current, result - target) > 0.0f) {  // stepped past the target
-    result = target;
-    currentVelocity = zero;
-  }
-  return result;
+  return SmoothDampVector(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 
 std::ostream& operator<<(std::ostream& out, const Vector3& v) {
