@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KitFixtures.h"
 #include "kit/GameManager.h"
 #include "kit/Kivo_GameSettings.h"
 #include "kit/Kivo_SFXController.h"
@@ -19,23 +20,11 @@
 namespace mtb {
 namespace {
 
-// The sound controller as a scene authors it: two sources into the default mixer's groups.
+// The sound controller as a scene authors it (two sources into the default mixer's groups), with
+// race music and effects long enough to be heard still playing.
 Kivo_SFXController* BuildController() {
   BuildBatch batch;
-  GameObject* object = GameObject::Create("SFXController");
-  auto* c = object->AddComponent<Kivo_SFXController>();
-  AudioMixer* mixer = AudioMixer::CreateDefault();
-  auto* music = object->AddComponent<AudioSource>();
-  music->loop = true;
-  music->playOnAwake = false;
-  music->SetOutputAudioMixerGroup(mixer->FindGroup("Music"));
-  auto* effects = object->AddComponent<AudioSource>();
-  effects->playOnAwake = false;
-  effects->SetOutputAudioMixerGroup(mixer->FindGroup("SFX"));
-  c->BGAudioSource = music;
-  c->SFXAudioSource = effects;
-  c->SoundMixer = mixer;
-  c->MenusMusic = ClipSynth::DefaultMusicLoop("Menu", 8.0f);
+  Kivo_SFXController* c = test::AddSoundController();
   c->GamePlayMusic = ClipSynth::DefaultMusicLoop("Race", 8.0f);
   c->ButtonPress = ClipSynth::Tone("Button", 880.0f, 0.3f);
   c->CountDown = ClipSynth::Tone("Count", 440.0f, 0.2f);
