@@ -81,6 +81,14 @@ std::string Kivo_SaveSystem::SaveObjectJSON() {
   return progress.ToJsonText();
 }
 
+SaveData& Kivo_SaveSystem::LoadedRecord() {
+  if (!SaveData::Instance) {
+    SaveData::Instance = std::make_shared<SaveData>();
+    LoadProgress();
+  }
+  return *SaveData::Instance;
+}
+
 bool Kivo_SaveSystem::SaveProgress() {
   SaveData& record = CurrentRecord();
   record.hashOfSaveData = HashGenerator(SaveObjectJSON());

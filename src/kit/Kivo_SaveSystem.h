@@ -4,6 +4,8 @@
 
 namespace mtb {
 
+class SaveData;
+
 // How a LoadProgress call ended; the game itself ignores it, tools and tests read it.
 enum class SaveLoadStatus {
   Loaded,   // the file was read and its digest matched
@@ -29,6 +31,9 @@ class Kivo_SaveSystem {
   static bool SaveProgress();  // false (logged) when the file could not be written or saves are off
   static SaveLoadStatus LoadProgress();
   static void DeleteProgress();
+  // SaveData::Instance, read from the file first when nothing has made it yet (a store or the
+  // adverts may open before the scene's controllers load the save).
+  static SaveData& LoadedRecord();
   // The progress form of SaveData::Instance: the text the digest is taken over.
   static std::string SaveObjectJSON();
   static std::string HashGenerator(std::string_view saveContent);

@@ -29,13 +29,7 @@ Kivo_SFXController* Sound() {
 }
 
 // The store may open in a scene whose controllers have not loaded the save yet.
-SaveData& Save() {
-  if (!SaveData::Instance) {
-    SaveData::Instance = std::make_shared<SaveData>();
-    Kivo_SaveSystem::LoadProgress();
-  }
-  return *SaveData::Instance;
-}
+SaveData& Save() { return Kivo_SaveSystem::LoadedRecord(); }
 
 template <class T>
 T* ChildComponent(Button* button, const char* child) {
