@@ -33,13 +33,7 @@ bool CrossPromoOn() { return KivoSettings::IsCrossPromoEnabled(); }
 // start the controller's start-up even while cross-promotion is off.
 bool ControllerReadyThenCrossPromo() { return AdsManager::IsTGAvailable() && AdsManager::IsTGInitialized() && CrossPromoOn(); }
 
-SaveData& Save() {
-  if (!SaveData::Instance) {
-    SaveData::Instance = std::make_shared<SaveData>();
-    Kivo_SaveSystem::LoadProgress();
-  }
-  return *SaveData::Instance;
-}
+SaveData& Save() { return Kivo_SaveSystem::LoadedRecord(); }
 
 }  // namespace
 
