@@ -8,7 +8,6 @@
 #include "kit/Kivo_GameController.h"
 #include "kit/Kivo_SFXController.h"
 #include "kit/Kivo_SaveSystem.h"
-#include "kit/SaveData.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -49,10 +48,7 @@ void GameManager::CreateServiceObjects() {
 }
 
 void GameManager::InitializeGame() {
-  if (!SaveData::Instance) {
-    SaveData::Instance = std::make_shared<SaveData>();
-    Kivo_SaveSystem::LoadProgress();
-  }
+  Kivo_SaveSystem::LoadedRecord();  // reads the save unless something already has
   if (!OnGameInitialized.IsEmpty()) OnGameInitialized.Invoke();
 }
 
