@@ -20,6 +20,7 @@ constexpr double kPositionSteps = 2048;  // per metre
 constexpr double kRotationSteps = 16384;
 // Far beyond any course, and small enough that a damaged stream cannot overflow the sums.
 constexpr int64_t kMaxQuantum = int64_t{1} << 40;
+constexpr int64_t kMaxMiss = 4 * kMaxQuantum;  // a value's farthest from its prediction
 constexpr int kChannels = 7;
 constexpr size_t kMaxText = 256;
 constexpr uint64_t kMaxPoses = 86400ull * 50;
@@ -58,6 +59,17 @@ int64_t Quantise(float value, double steps) {
   const double q = std::round(static_cast<double>(value) * steps);
   const double limit = static_cast<double>(kMaxQuantum);
   return static_cast<int64_t>(std::clamp(q, -limit, limit));
+}
+
+// A pose's rotation as a unit quaternion (an old file may hold any finite four numbers; one that
+// turns nothing stands for no turn at all).
+Quaternion UnitRotation(const Quaternion& q) {
+  const double length = std::sqrt(static_cast<double>(q.x) * q.x + static_cast<double>(q.y) * q.y +
+                                  static_cast<double>(q.z) * q.z + static_cast<double>(q.w) * q.w);
+  if (!std::isfinite(length) || length < 1e-6) return Quaternion::identity;
+  if (std::fabs(length - 1) < 1e-6) return q;
+  return {static_cast<float>(q.x / length), static_cast<float>(q.y / length), static_cast<float>(q.z / length),
+          static_cast<float>(q.w / length)};
 }
 
 // Each channel is predicted to go on as it went from the pose before (constant velocity); what
@@ -148,7 +160,7 @@ std::string EncodeGhost(const GhostRun& g) {
   Quaternion previous = Quaternion::identity;
   for (const GhostPose& p : g.poses) {
     // q and -q are the same rotation: the one nearer the pose before keeps the differences small.
-    Quaternion r = p.rotation;
+    Quaternion r = UnitRotation(p.rotation);
     if (Quaternion::Dot(r, previous) < 0) r = {-r.x, -r.y, -r.z, -r.w};
     previous = r;
     const int64_t values[kChannels] = {
@@ -203,9 +215,15 @@ std::optional<GhostRun> DecodeGhost(std::string_view bytes, std::string& error) 
         p.position = {in.Float(), in.Float(), in.Float()};
         p.rotation = {in.Float(), in.Float(), in.Float(), in.Float()};
       } else {
-        double values[kChannels];
+        double values[kChannels] = {};
         for (int c = 0; c < kChannels && in.ok; ++c) {
-          const int64_t value = channels[c].Predicted() + UnZigZag(in.Varint());
+          // Bounded before the sum, so a damaged stream cannot overflow it.
+          const int64_t miss = UnZigZag(in.Varint());
+          if (miss < -kMaxMiss || miss > kMaxMiss) {
+            in.ok = false;
+            break;
+          }
+          const int64_t value = channels[c].Predicted() + miss;
           if (value < -kMaxQuantum || value > kMaxQuantum) in.ok = false;
           channels[c].Take(value);
           values[c] = static_cast<double>(value);
