@@ -63,9 +63,13 @@ int64_t Quantise(float value, double steps) {
 
 // A pose's rotation as a unit quaternion (an old file may hold any finite four numbers; one that
 // turns nothing stands for no turn at all).
+double Length(const Quaternion& q) {
+  return std::sqrt(static_cast<double>(q.x) * q.x + static_cast<double>(q.y) * q.y + static_cast<double>(q.z) * q.z +
+                   static_cast<double>(q.w) * q.w);
+}
+
 Quaternion UnitRotation(const Quaternion& q) {
-  const double length = std::sqrt(static_cast<double>(q.x) * q.x + static_cast<double>(q.y) * q.y +
-                                  static_cast<double>(q.z) * q.z + static_cast<double>(q.w) * q.w);
+  const double length = Length(q);
   if (!std::isfinite(length) || length < 1e-6) return Quaternion::identity;
   if (std::fabs(length - 1) < 1e-6) return q;
   return {static_cast<float>(q.x / length), static_cast<float>(q.y / length), static_cast<float>(q.z / length),
@@ -214,6 +218,11 @@ std::optional<GhostRun> DecodeGhost(std::string_view bytes, std::string& error) 
       if (version == kRawPoses) {
         p.position = {in.Float(), in.Float(), in.Float()};
         p.rotation = {in.Float(), in.Float(), in.Float(), in.Float()};
+        // A recorded rotation is a unit one (kept bit for bit); one far from it is damage, which
+        // would draw the ghost nowhere.
+        const double length = Length(p.rotation);
+        if (!(length > 0.5 && length < 2)) in.ok = false;
+        p.rotation = UnitRotation(p.rotation);
       } else {
         double values[kChannels] = {};
         for (int c = 0; c < kChannels && in.ok; ++c) {
