@@ -61,13 +61,13 @@ int64_t Quantise(float value, double steps) {
   return static_cast<int64_t>(std::clamp(q, -limit, limit));
 }
 
-// A pose's rotation as a unit quaternion (an old file may hold any finite four numbers; one that
-// turns nothing stands for no turn at all).
 double Length(const Quaternion& q) {
   return std::sqrt(static_cast<double>(q.x) * q.x + static_cast<double>(q.y) * q.y + static_cast<double>(q.z) * q.z +
                    static_cast<double>(q.w) * q.w);
 }
 
+// A pose's rotation as a unit quaternion (a ghost made in memory may hold any four numbers; ones
+// that turn nothing stand for no turn at all).
 Quaternion UnitRotation(const Quaternion& q) {
   const double length = Length(q);
   if (!std::isfinite(length) || length < 1e-6) return Quaternion::identity;
