@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/KitRaceCommand.h"
 #include "app/RaceReport.h"
+#include "app/ScratchDirectory.h"
 #include "app/ReplayWindowInput.h"
 #include "app/ScriptRunner.h"
 #ifdef __EMSCRIPTEN__
@@ -29,6 +31,7 @@
 #include "platform/sdk/NativeServices.h"
 #include "platform/sdk/desktop/DesktopNativeServices.h"
 #include "platform/storage/FileIO.h"
+#include "platform/storage/PersistentData.h"
 
 namespace mtb::app {
 namespace {
@@ -74,6 +77,18 @@ std::unique_ptr<DesktopSession> DesktopSession::Open(const DesktopOptions& optio
   }
   RegisterAllContent();
   std::unique_ptr<DesktopSession> session(new DesktopSession());
+  if (options.replay && options.replay->kind == ReplayKind::Kit) {
+    // Before the engine reads any setting: the level plays in the recorded save and settings.
+    try {
+      session->scratch_ = std::make_unique<ScratchDirectory>();
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+      return nullptr;
+    }
+    WriteStartFiles(*options.replay, session->scratch_->path());
+    session->playersDataDirectory_ = PersistentData::Location();
+    PersistentData::SetDirectory(session->scratch_->path());
+  }
   EngineSettings settings;
   settings.randomSeed = options.replay ? options.replay->seed : options.seed;
   session->engine_ = std::make_unique<Engine>(settings);
@@ -99,7 +114,8 @@ std::unique_ptr<DesktopSession> DesktopSession::Open(const DesktopOptions& optio
   InstallSdlAudio();
   NativeServices::SetBackend(std::make_unique<DesktopNativeServices>());
   if (options.replay) {
-    session->replay_ = ReplayPlayback::Start(*options.replay, error);
+    session->replay_ = options.replay->kind == ReplayKind::Course ? ReplayPlayback::Start(*options.replay, error)
+                                                                   : WatchKitReplay(*options.replay, error);
     if (!session->replay_) {
       error = "the replay's race could not be built: " + error;
       return nullptr;
@@ -118,6 +134,10 @@ DesktopSession::~DesktopSession() {
   replay_.reset();
   if (engine_) RenderSystem::Install(nullptr);
   engine_.reset();
+  if (scratch_) {
+    PersistentData::SetDirectory(playersDataDirectory_);
+    scratch_.reset();
+  }
   Application::SetPlatform(RuntimePlatform::DesktopKeyboard);
 }
 

@@ -17,6 +17,7 @@ class ReplayPlayback;
 namespace mtb::app {
 
 class ReplayWindowInput;
+class ScratchDirectory;
 
 struct DesktopOptions {
   WindowSettings window;
@@ -27,8 +28,9 @@ struct DesktopOptions {
   double screenshotAfter = 3;  // seconds of the game's clock before the screenshot
   std::optional<std::filesystem::path> script;  // run this scene script in the window
   uint32_t seed = 1;
-  // Watch this course race's replay instead of playing (its own seed, not `seed`): the viewer's
-  // keys pause and change speed, the player's keys never reach the race.
+  // Watch this replay instead of playing (its own seed, not `seed`): the viewer's keys pause and
+  // change speed, the player's keys never reach the race. A level of the game's replay plays in a
+  // scratch copy of the save and settings it recorded; the player's own are never touched.
   std::optional<Replay> replay;
 };
 
@@ -55,6 +57,9 @@ class DesktopSession {
   void InstallInput(bool watchingReplay);
   void ReplayFrame(float dt);
 
+  // A level replay's data directory, and the one it stands in for until the session ends.
+  std::unique_ptr<ScratchDirectory> scratch_;
+  std::filesystem::path playersDataDirectory_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<GlWindow> window_;
   GlRenderer* renderer_ = nullptr;

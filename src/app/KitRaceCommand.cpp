@@ -4,12 +4,12 @@
 #include "app/ReplayRecording.h"
 #include "content/replay/ReplayStore.h"
 #include "app/RaceStats.h"
+#include "app/ScratchDirectory.h"
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +20,7 @@
 #include "content/kit/RiderRoster.h"
 #include "content/levels/LevelFile.h"
 #include "content/race/RaceRun.h"
+#include "content/replay/ReplayPlayback.h"
 #include "crosspromo/EnumNames.h"
 #include "kit/GameManager.h"
 #include "kit/Kivo_GameController.h"
@@ -195,9 +196,17 @@ std::string ShownPanel(const Kivo_GameController& controller) {
   return "none";
 }
 
+// The level as the player enters it: through the menus' choice (and player selection), the
+// briefing read and closed, the played level and rider checked against the request.
+struct EnteredLevel {
+  Kivo_GameController* controller = nullptr;
+  const LevelData* played = nullptr;
+  BuiltRace race;
+};
+
 // `drive` puts the race's driver on the player's bike (the autopilot, or a replay) and hooks in the
 // recording; it runs once the race is built, before the race's first frame.
-KitOutcome Play(const KitRequest& request, const std::function<void(BuiltRace&)>& drive) {
+EnteredLevel EnterLevel(const KitRequest& request, const std::function<void(BuiltRace&)>& drive) {
   GameManager& manager = GameManager::Instance();
   // What the menus would have chosen: the main menu's survival button, or a level in level selection.
   manager.CurrentGameMode = request.survival ? GameMode::SurvivalMode : GameMode::LevelMode;
@@ -230,7 +239,12 @@ KitOutcome Play(const KitRequest& request, const std::function<void(BuiltRace&)>
     throw std::runtime_error("the gameplay scene left out the rider " + request.riderName + ", so " + race->playerName +
                              " would ride instead (the error above says why)");
   drive(*race);
+  return {controller, played, *race};
+}
 
+KitOutcome Play(const KitRequest& request, const std::function<void(BuiltRace&)>& drive) {
+  const EnteredLevel entered = EnterLevel(request, drive);
+  Kivo_GameController* controller = entered.controller;
   const double start = Time::timeAsDouble();
   KitOutcome outcome;
   outcome.ended = RunUntil(
@@ -239,13 +253,13 @@ KitOutcome Play(const KitRequest& request, const std::function<void(BuiltRace&)>
         return controller->IsResultShown();
       },
       request.timeLimit, request.frameSeconds);
-  outcome.race = Summarise(*race, Time::timeAsDouble() - start);
+  outcome.race = Summarise(entered.race, Time::timeAsDouble() - start);
   outcome.level = controller->currentLevel;
-  outcome.levelName = played->LevelName;
-  outcome.rider = race->playerName;
+  outcome.levelName = entered.played->LevelName;
+  outcome.rider = entered.race.playerName;
   outcome.rewards = controller->PaidRewards();
   outcome.panel = ShownPanel(*controller);
-  outcome.gameState = EnumName(manager.CurrentGameState);
+  outcome.gameState = EnumName(GameManager::Instance().CurrentGameState);
   // What the save file holds now: a loss saves nothing, a win has saved its unlock and coins.
   const auto saved = FileIO::Read(Kivo_SaveSystem::GetSavePath());
   const nlohmann::json file = nlohmann::json::parse(saved.value_or("{}"), nullptr, false);
@@ -302,28 +316,17 @@ Replay KitHeader(const KitRequest& request, uint32_t seed) {
   return header;
 }
 
-// A fresh directory under the system's temporary one, removed with everything in it at the end.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    const auto base = std::filesystem::temp_directory_path();
-    for (int k = 0; path_.empty() && k < 100; ++k) {
-      const auto candidate = base / ("mtb-replay-" + std::to_string(std::random_device{}()) +
-                                     "-" + std::to_string(k));
-      std::error_code ec;
-      if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
-    }
-    if (path_.empty()) throw std::runtime_error("cannot create a scratch directory under " + base.string());
-  }
-  ~ScratchDirectory() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// The request a kit race's replay was recorded with; throws when this game cannot play it.
+KitRequest KitRequestOf(const Replay& replay) {
+  KitRequest request;
+  request.survival = replay.kitLevel == 0;
+  request.level = request.survival ? 1 : replay.kitLevel;
+  if (replay.kitRider > 0) request.rider = replay.kitRider;
+  request.timeLimit = replay.timeLimit;
+  request.frameSeconds = replay.frameSeconds;
+  Complete(request);
+  return request;
+}
 
 }  // namespace
 
@@ -357,15 +360,32 @@ int RunKitRace(const CommandArgs& args) {
   }
 }
 
+void WriteStartFiles(const Replay& replay, const std::filesystem::path& directory) {
+  for (const auto& [name, bytes] : replay.startFiles)
+    for (const char* known : kStateFiles)
+      if (name == known) FileIO::WriteAtomically(directory / name, bytes);
+}
+
+std::unique_ptr<ReplayPlayback> WatchKitReplay(const Replay& replay, std::string& error) {
+  try {
+    const KitRequest request = KitRequestOf(replay);
+    std::unique_ptr<ReplayPlayback> playback = ReplayPlayback::Prepare(replay);
+    const EnteredLevel entered = EnterLevel(request, [&](BuiltRace& race) { playback->Drive(race); });
+    Ref<Kivo_GameController> controller = entered.controller;
+    const double end = Time::timeAsDouble() + request.timeLimit;
+    playback->Follow([controller, end] { return !controller || controller->IsResultShown() || Time::timeAsDouble() >= end; },
+                     DismissTutorialCard);
+    return playback;
+  } catch (const std::runtime_error& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
+
 int ReplayKitRace(const CommandArgs& args, const Replay& replay) {
   KitRequest request;
-  request.survival = replay.kitLevel == 0;
-  request.level = request.survival ? 1 : replay.kitLevel;
-  if (replay.kitRider > 0) request.rider = replay.kitRider;
-  request.timeLimit = replay.timeLimit;
-  request.frameSeconds = replay.frameSeconds;
   try {
-    Complete(request);
+    request = KitRequestOf(replay);
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "mtb replay: this replay cannot be played: %s\n", e.what());
     return 2;
@@ -373,9 +393,7 @@ int ReplayKitRace(const CommandArgs& args, const Replay& replay) {
   // The kit saves coins and unlocks as it plays: a replay does that in a copy of the state the
   // race found, never in the player's own data directory.
   const ScratchDirectory scratch;
-  for (const auto& [name, bytes] : replay.startFiles)
-    for (const char* known : kStateFiles)
-      if (name == known) FileIO::WriteAtomically(scratch.path() / name, bytes);
+  WriteStartFiles(replay, scratch.path());
   PersistentData::SetDirectory(scratch.path());
   struct Restore {
     std::optional<std::filesystem::path> dir;

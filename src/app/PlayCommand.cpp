@@ -56,11 +56,6 @@ int RunPlay(const CommandArgs& args) {
       std::fprintf(stderr, "mtb play: %s\n", error.c_str());
       return 2;
     }
-    if (options.replay->kind != ReplayKind::Course) {
-      std::fprintf(stderr, "mtb play: %s: a level's replay is watched with mtb replay FILE; the window shows course races' replays\n",
-                   file->c_str());
-      return 2;
-    }
   }
   return RunDesktopGame(options);
 }

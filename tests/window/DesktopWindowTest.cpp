@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "platform/storage/PersistentData.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/RectTransform.h"
 #include "race/MTBManager.h"
 #include "support/EngineTest.h"
@@ -336,6 +338,53 @@ TEST(DesktopReplayTest, TheWindowsReplayIgnoresThePlayersKeysAndEndsWithTheRecor
   ASSERT_TRUE(playback.over());
   EXPECT_EQ(app::RaceResultJson(playback.Result()).dump(2) + "\n", recorded);
   session.reset();
+  PersistentData::ClearOverride();
+}
+
+
+// A level of the game recorded headless, then watched in the window: it plays in a copy of the
+// save and settings it started from, ends as the race did, and the player's own files stay as
+// they were although the replayed win pays coins.
+TEST(DesktopReplayTest, ALevelsReplayPlaysInTheWindowWithoutTouchingThePlayersSave) {
+  test::TempDir dir;
+  const std::string dataDir = dir.path().string();
+  ::testing::internal::CaptureStdout();
+  const int raced = RunMtb({"race", "--level", "1", "--seed", "7", "--json", "--data-dir", dataDir});
+  const std::string recorded = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(raced, 0) << recorded;
+  std::filesystem::path file;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "replays")) file = entry.path();
+  ASSERT_FALSE(file.empty());
+  // The player has played on since: the replay must neither read nor change this.
+  const auto save = dir.path() / "SavedGame.json";
+  const auto prefs = dir.path() / "PlayerPrefs.json";
+  ASSERT_TRUE(FileIO::WriteAtomically(save, "{\"not\": \"a save the replay may read\"}"));
+  const std::string prefsBefore = FileIO::Read(prefs).value_or("");
+
+  PersistentData::SetDirectory(dir.path());
+  std::string error;
+  app::DesktopOptions options;
+  options.replay = ReplayStore::LoadReplay(file, error);
+  ASSERT_TRUE(options.replay) << error;
+  ASSERT_EQ(options.replay->kind, ReplayKind::Kit);
+  auto session = app::DesktopSession::Open(options, error);
+  ASSERT_TRUE(session) << error;
+  ReplayPlayback& playback = *session->replay();
+  ASSERT_NE(playback.stateLabel(), nullptr);
+  playback.SetSpeed(ReplayPlayback::kMaxSpeed);
+  EXPECT_EQ(playback.stateLabel()->text(), "4x");
+  // A tenth of a second a window frame: 24 of the race's frames each at 4x.
+  for (int i = 0; i < 2000 && !playback.over(); ++i) session->Frame(0.1f);
+  ASSERT_TRUE(playback.over());
+  EXPECT_FALSE(playback.tape()->mismatch());
+  EXPECT_EQ(playback.tape()->steps(), options.replay->StepCount());
+  nlohmann::ordered_json race = nlohmann::ordered_json::parse(recorded);
+  race.erase("kit");
+  EXPECT_EQ(app::RaceResultJson(playback.Result()).dump(2), race.dump(2));
+  session.reset();
+  EXPECT_EQ(PersistentData::Directory(), dir.path()) << "the player's data directory is back";
+  EXPECT_EQ(FileIO::Read(save).value_or(""), "{\"not\": \"a save the replay may read\"}");
+  EXPECT_EQ(FileIO::Read(prefs).value_or(""), prefsBefore);
   PersistentData::ClearOverride();
 }
 

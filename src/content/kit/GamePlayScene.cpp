@@ -10,6 +10,7 @@
 #include "content/kit/FirstRideTutorial.h"
 #include "content/kit/KitLevel.h"
 #include "content/kit/KitPauseLink.h"
+#include "content/replay/GhostSettingToggle.h"
 #include "content/replay/KitGhostLink.h"
 #include "content/kit/KitWidgets.h"
 #include "content/kit/RiderBike.h"
@@ -220,10 +221,14 @@ GamePlayUI BuildInterface(Kivo_GameController* controller) {
   volumes->SFXSlider->onValueChanged().AddPersistentListener([volumes = Ref<Kivo_GameSettings>(volumes)](float) {
     if (volumes) volumes->SetSFXVolume();
   });
+  auto* ghosts = GhostSettingToggle::Build(settings->transform(), -70);
   Button* save = widgets::TextButton(settings->transform(), "SaveSettings", "Save", {-120, -160});
+  // Before the volumes: their save closes the panel.
+  save->onClick().AddPersistentListener(ghosts, &GhostSettingToggle::SaveSetting);
   save->onClick().AddPersistentListener(volumes, &Kivo_GameSettings::SaveSettings);
   Wire(save, controller, &Kivo_GameController::CloseSettings);
   Button* discard = widgets::TextButton(settings->transform(), "DiscardSettings", "Discard", {120, -160});
+  discard->onClick().AddPersistentListener(ghosts, &GhostSettingToggle::DiscardSetting);
   discard->onClick().AddPersistentListener(volumes, &Kivo_GameSettings::DiscardSettings);
   Wire(discard, controller, &Kivo_GameController::CloseSettings);
   settings->gameObject()->SetActive(false);

@@ -84,6 +84,12 @@ GhostBike* GhostBike::Attach(BuiltRace& race, const GhostRun& ghost) {
   return bike;
 }
 
+void GhostBike::SetShown(bool shown) {
+  shown_ = shown;
+  for (MeshRenderer* renderer : gameObject()->GetComponentsInChildren<MeshRenderer>(true)) renderer->SetEnabled(shown);
+  if (Text* label = gapLabel_; label && !shown) label->SetText("");
+}
+
 void GhostBike::Place(double step) {
   const GhostPose pose = ghost_.PoseAt(step);
   transform()->SetPositionAndRotation(pose.position, pose.rotation);
@@ -100,7 +106,7 @@ void GhostBike::FixedUpdate() {
     if (k >= ghost_.checkpointSteps.size()) break;  // a checkpoint the ghost never reached
     const double seconds = (static_cast<double>(steps_) - ghost_.checkpointSteps[k]) * ghost_.fixedSeconds;
     gaps_.push_back({static_cast<int>(k) + 1, seconds});
-    if (gapLabel_) {
+    if (gapLabel_ && shown_) {
       gapLabel_->SetText(GapLabel(seconds));
       gapLabel_->SetColor(std::round(seconds * 100) > 0 ? kBehindColour : kAheadColour);
       gapShownAt_ = Time::timeAsDouble();

@@ -38,6 +38,10 @@ class GhostBike final : public Behaviour {
   const GhostRun& ghost() const { return ghost_; }
   const std::vector<GhostGap>& gaps() const { return gaps_; }
   Text* gapLabel() const { return gapLabel_.Get(); }
+  // Hidden, it rides on unseen (so it is where it should be when shown again) and its gap label
+  // stays blank.
+  void SetShown(bool shown);
+  bool shown() const { return shown_; }
 
   void FixedUpdate() override;
   void LateUpdate() override;
@@ -49,6 +53,7 @@ class GhostBike final : public Behaviour {
   std::function<int()> passedCheckpoints_;
   std::function<bool()> raceStarted_;
   bool riding_ = false;
+  bool shown_ = true;
   Ref<Text> gapLabel_;
   uint32_t steps_ = 0;
   double gapShownAt_ = -1;  // game time, or -1 while no gap is shown

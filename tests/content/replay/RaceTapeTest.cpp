@@ -270,12 +270,16 @@ TEST_F(RaceTapeTest, WatchedPausedSlowedAndSpedUpAReplayIsStillTheRecordedRace) 
   const float frame = rec.replay.frameSeconds;
   // The viewer's frames are a sixtieth of a second whatever the race's are.
   constexpr double kView = 1.0 / 60;
+  ASSERT_NE(playback->stateLabel(), nullptr) << "the HUD says how the replay runs";
+  EXPECT_EQ(playback->stateLabel()->text(), "1x");
   playback->SetSpeed(4);
+  EXPECT_EQ(playback->stateLabel()->text(), "4x");
   int ran = 0;
   for (int k = 0; k < 300; ++k) ran += playback->Advance(kView);
 
   EXPECT_NEAR(ran, 300 * kView * 4 / frame, 1);
   playback->SetPaused(true);
+  EXPECT_EQ(playback->stateLabel()->text(), "Paused");
   EXPECT_EQ(playback->Advance(10), 0);
   EXPECT_TRUE(playback->StepFrame()) << "a paused replay can still be stepped";
   playback->SetPaused(false);
@@ -288,6 +292,7 @@ TEST_F(RaceTapeTest, WatchedPausedSlowedAndSpedUpAReplayIsStillTheRecordedRace) 
   playback->Slower();
   playback->Slower();
   EXPECT_EQ(playback->speed(), 0.25f);
+  EXPECT_EQ(playback->stateLabel()->text(), "0.25x");
   ran = 0;
   for (int k = 0; k < 300; ++k) {
     const int now = playback->Advance(kView);
@@ -299,6 +304,7 @@ TEST_F(RaceTapeTest, WatchedPausedSlowedAndSpedUpAReplayIsStillTheRecordedRace) 
   for (int k = 0; k < 100; ++k) playback->Idle();
   playback->SetPaused(false);
   playback->Faster();
+  EXPECT_EQ(playback->stateLabel()->text(), "0.5x") << "unpaused, the speed shows again";
   while (!playback->over()) playback->Advance(kView);
   EXPECT_EQ(playback->Advance(kView), 0);
   EXPECT_FALSE(playback->tape()->mismatch());

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -160,27 +161,90 @@ TEST(GhostRunTest, GapLabelsSaySignAndHundredths) {
   for (const auto& [seconds, label] : cases) EXPECT_EQ(GapLabel(seconds), label) << seconds;
 }
 
-TEST(GhostRunTest, GhostFilesRoundTripAndRefuseDamage) {
+// A bike over a bumpy, winding descent: speeding up, leaning into bends, pitching over bumps.
+GhostRun WindingRun(int steps) {
   GhostRun g;
   g.level = "race-short";
   g.rider = "Player";
   g.completionTime = 154;
   g.checkpointSteps = {300, 700};
-  for (int k = 0; k < 10; ++k) g.poses.push_back({Vector3(k * 0.1f, 1, -k), Quaternion::Euler(0, k * 3.0f, 0)});
+  Vector3 at(120.5f, 31.25f, -800);
+  float heading = 0;
+  for (int k = 0; k < steps; ++k) {
+    const float t = k * 0.02f;
+    const float speed = std::min(14.0f, 2 + t);  // m/s
+    heading += 0.9f * std::sin(t * 0.7f);         // degrees a step
+    const Quaternion yaw = Quaternion::Euler(0, heading, 0);
+    at += yaw * Vector3(0, 0, speed * 0.02f);
+    at.y += 0.01f * std::sin(t * 9);
+    g.poses.push_back({at, yaw * Quaternion::Euler(6 * std::sin(t * 9), 0, 25 * std::sin(t * 0.7f))});
+  }
+  return g;
+}
+
+// How far a point of the bike `reach` metres from its centre ends up from where it was.
+float Displacement(const GhostPose& a, const GhostPose& b, float reach) {
+  float worst = 0;
+  for (const Vector3 arm : {Vector3(reach, 0, 0), Vector3(0, reach, 0), Vector3(0, 0, reach)})
+    worst = std::max(worst, ((a.position + a.rotation * arm) - (b.position + b.rotation * arm)).magnitude());
+  return worst;
+}
+
+TEST(GhostRunTest, GhostFilesStayWithinAMillimetreOfThePosesInUnderAThirdOfTheSpace) {
+  const GhostRun g = WindingRun(12000);  // four minutes
   const std::string bytes = EncodeGhost(g);
   std::string error;
   const auto back = DecodeGhost(bytes, error);
   ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->level, g.level);
+  EXPECT_EQ(back->rider, g.rider);
   EXPECT_EQ(back->completionTime, 154);
   EXPECT_EQ(back->checkpointSteps, g.checkpointSteps);
-  ASSERT_EQ(back->poses.size(), 10u);
-  EXPECT_EQ(back->poses[9].position, g.poses[9].position);
-  EXPECT_EQ(std::bit_cast<uint32_t>(back->poses[9].rotation.y), std::bit_cast<uint32_t>(g.poses[9].rotation.y));
+  ASSERT_EQ(back->poses.size(), g.poses.size());
+  float worst = 0;
+  for (size_t k = 0; k < g.poses.size(); ++k) worst = std::max(worst, Displacement(g.poses[k], back->poses[k], 1.0f));
+  EXPECT_LT(worst, 0.001f) << "metres";
+  EXPECT_LT(bytes.size(), g.poses.size() * 8) << "bytes (the first format took 28 a pose)";
+}
+
+TEST(GhostRunTest, GhostFilesRefuseDamage) {
+  const std::string bytes = EncodeGhost(WindingRun(10));
+  std::string error;
   for (size_t length : {size_t{0}, size_t{5}, bytes.size() / 2, bytes.size() - 1})
     EXPECT_FALSE(DecodeGhost(bytes.substr(0, length), error)) << length;
   std::string flipped = bytes;
   flipped[20] = static_cast<char>(flipped[20] ^ 1);
   EXPECT_FALSE(DecodeGhost(flipped, error));
+  std::string future = bytes;
+  future[4] = 9;
+  EXPECT_FALSE(DecodeGhost(future, error));
+}
+
+// The first ghost files held every pose as seven floats; players still have them.
+TEST(GhostRunTest, GhostFilesOfTheFirstFormatStillReadBitForBit) {
+  const GhostRun g = WindingRun(5);
+  std::string v1("MTBG\1\0\0\0", 8);
+  auto put = [&v1](uint32_t v) { for (int i = 0; i < 4; ++i) v1.push_back(static_cast<char>(v >> (8 * i))); };
+  auto text = [&](const std::string& s) { put(static_cast<uint32_t>(s.size())); v1 += s; };
+  text(g.level);
+  text(g.rider);
+  put(154);
+  put(std::bit_cast<uint32_t>(0.02f));
+  put(2), put(300), put(700);
+  put(5);
+  for (const GhostPose& p : g.poses)
+    for (float f : {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w})
+      put(std::bit_cast<uint32_t>(f));
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : v1) h = (h ^ c) * 1099511628211ull;
+  put(static_cast<uint32_t>(h)), put(static_cast<uint32_t>(h >> 32));
+  std::string error;
+  const auto back = DecodeGhost(v1, error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->checkpointSteps, g.checkpointSteps);
+  ASSERT_EQ(back->poses.size(), 5u);
+  EXPECT_EQ(std::bit_cast<uint32_t>(back->poses[4].position.z), std::bit_cast<uint32_t>(g.poses[4].position.z));
+  EXPECT_EQ(std::bit_cast<uint32_t>(back->poses[4].rotation.y), std::bit_cast<uint32_t>(g.poses[4].rotation.y));
 }
 
 }  // namespace
