@@ -1,5 +1,7 @@
 #include "platform/physics/bullet/WheelRays.h"
 
+#include <algorithm>
+
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
 
@@ -8,7 +10,7 @@
 namespace mtb {
 namespace {
 
-// Static bounds are grown by this much (metres) so that rounding in the tree's box tests can never
+// Static bounds are grown by this much (metres) so that rounding in the box tests can never
 // drop a piece the ray just touches; a piece tested without need finds no hit.
 constexpr btScalar kStaticSlack = 0.01f;
 
@@ -60,10 +62,15 @@ void WheelRays::SetStatics(const std::vector<const btCollisionObject*>& statics,
 
 bool WheelRays::Prepare(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& bodies) {
   bodies_.clear();
+  widestBody_ = 0;
   for (const btCollisionObject* body : bodies) {
     const btDbvtVolume& leaf = static_cast<const btDbvtProxy*>(body->getBroadphaseHandle())->leaf->volume;
     bodies_.push_back({leaf.Mins(), leaf.Maxs(), body});
+    widestBody_ = std::max(widestBody_, leaf.Maxs().x() - leaf.Mins().x());
   }
+  // Along x, so that a ray looks only at the bodies whose bounds may reach it.
+  std::sort(bodies_.begin(), bodies_.end(),
+            [](const BodyBounds& a, const BodyBounds& b) { return a.min.x() < b.min.x(); });
   // Anything else in the world (an object added behind our back) would be missed: let the world
   // cast then.
   const int known = static_cast<int>(terrains_.size() + bodies_.size()) + staticCount_ + triggers_;
@@ -100,8 +107,12 @@ void WheelRays::Cast(const btVector3& from, const btVector3& to, ClosestRay& ray
   btVector3 rayMin = from, rayMax = from;
   rayMin.setMin(to);
   rayMax.setMax(to);
-  for (const BodyBounds& body : bodies_) {
-    // Most bodies are far from the ray: a box test first, branch-free, then the exact one.
+  const btScalar reach = rayMin.x() - widestBody_ - kStaticSlack;  // slack for rounding in the width
+  const auto first = std::lower_bound(bodies_.begin(), bodies_.end(), reach,
+                                      [](const BodyBounds& body, btScalar x) { return body.min.x() < x; });
+  for (auto it = first; it != bodies_.end() && it->min.x() <= rayMax.x(); ++it) {
+    const BodyBounds& body = *it;
+    // A box test first, branch-free, then the exact one.
     const bool apart = (body.min.x() > rayMax.x()) | (body.max.x() < rayMin.x()) | (body.min.y() > rayMax.y()) |
                        (body.max.y() < rayMin.y()) | (body.min.z() > rayMax.z()) | (body.max.z() < rayMin.z());
     if (apart) continue;

@@ -46,7 +46,8 @@ class WheelRays {
     btVector3 min, max;
     const btCollisionObject* object;
   };
-  std::vector<BodyBounds> bodies_;
+  std::vector<BodyBounds> bodies_;  // by their lowest x
+  btScalar widestBody_ = 0;         // metres along x
 };
 
 }  // namespace mtb
