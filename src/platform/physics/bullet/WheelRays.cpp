@@ -62,15 +62,20 @@ void WheelRays::SetStatics(const std::vector<const btCollisionObject*>& statics,
 
 bool WheelRays::Prepare(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& bodies) {
   bodies_.clear();
-  widestBody_ = 0;
+  btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
   for (const btCollisionObject* body : bodies) {
     const btDbvtVolume& leaf = static_cast<const btDbvtProxy*>(body->getBroadphaseHandle())->leaf->volume;
     bodies_.push_back({leaf.Mins(), leaf.Maxs(), body});
-    widestBody_ = std::max(widestBody_, leaf.Maxs().x() - leaf.Mins().x());
+    low.setMin(leaf.Mins());
+    high.setMax(leaf.Mins());
   }
-  // Along x, so that a ray looks only at the bodies whose bounds may reach it.
+  // Along the ground axis (x or z) the bodies spread most over, so that a ray looks only at the
+  // bodies whose bounds may reach it.
+  axis_ = high.z() - low.z() > high.x() - low.x() ? 2 : 0;
+  widestBody_ = 0;
+  for (const BodyBounds& body : bodies_) widestBody_ = std::max(widestBody_, body.max[axis_] - body.min[axis_]);
   std::sort(bodies_.begin(), bodies_.end(),
-            [](const BodyBounds& a, const BodyBounds& b) { return a.min.x() < b.min.x(); });
+            [axis = axis_](const BodyBounds& a, const BodyBounds& b) { return a.min[axis] < b.min[axis]; });
   // Anything else in the world (an object added behind our back) would be missed: let the world
   // cast then.
   const int known = static_cast<int>(terrains_.size() + bodies_.size()) + staticCount_ + triggers_;
@@ -107,15 +112,16 @@ void WheelRays::Cast(const btVector3& from, const btVector3& to, ClosestRay& ray
   btVector3 rayMin = from, rayMax = from;
   rayMin.setMin(to);
   rayMax.setMax(to);
-  const btScalar reach = rayMin.x() - widestBody_ - kStaticSlack;  // slack for rounding in the width
+  const int axis = axis_;
+  const btScalar reach = rayMin[axis] - widestBody_ - kStaticSlack;  // slack for rounding in the width
   const auto first = std::lower_bound(bodies_.begin(), bodies_.end(), reach,
-                                      [](const BodyBounds& body, btScalar x) { return body.min.x() < x; });
-  for (auto it = first; it != bodies_.end() && it->min.x() <= rayMax.x(); ++it) {
+                                      [axis](const BodyBounds& body, btScalar at) { return body.min[axis] < at; });
+  for (auto it = first; it != bodies_.end() && it->min[axis] <= rayMax[axis]; ++it) {
     const BodyBounds& body = *it;
-    // A box test first, branch-free, then the exact one.
-    const bool apart = (body.min.x() > rayMax.x()) | (body.max.x() < rayMin.x()) | (body.min.y() > rayMax.y()) |
-                       (body.max.y() < rayMin.y()) | (body.min.z() > rayMax.z()) | (body.max.z() < rayMin.z());
-    if (apart) continue;
+    // A box test first, then the exact one.
+    if (body.min.x() > rayMax.x() || body.max.x() < rayMin.x() || body.min.y() > rayMax.y() ||
+        body.max.y() < rayMin.y() || body.min.z() > rayMax.z() || body.max.z() < rayMin.z())
+      continue;
     const btVector3 bounds[2] = {body.min, body.max};
     btScalar tmin = 1.0f;
     if (btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, length)) probe.Test(body.object);

@@ -46,8 +46,9 @@ class WheelRays {
     btVector3 min, max;
     const btCollisionObject* object;
   };
-  std::vector<BodyBounds> bodies_;  // by their lowest x
-  btScalar widestBody_ = 0;         // metres along x
+  std::vector<BodyBounds> bodies_;  // by their lowest coordinate along axis_
+  int axis_ = 0;                    // 0 (x) or 2 (z)
+  btScalar widestBody_ = 0;         // metres along axis_
 };
 
 }  // namespace mtb
