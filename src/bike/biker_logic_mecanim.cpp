@@ -26,8 +26,18 @@ void biker_logic_mecanim::Start() {
   if (myAnimator) myAnimator->SetLayerWeight(kReverseLayer, 0);
 }
 
+// The blend parameters by id, looked up again only when the animator's controller changes.
+void biker_logic_mecanim::ResolveParameters() {
+  const AnimatorController* controller = myAnimator ? myAnimator->runtimeAnimatorController() : nullptr;
+  if (!controller || controller == parametersOf_.Get()) return;
+  parametersOf_ = const_cast<AnimatorController*>(controller);
+  leanId_ = myAnimator->ParameterId("lean");
+  moveAlongId_ = myAnimator->ParameterId("moveAlong");
+  reverseSpeedId_ = myAnimator->ParameterId("reverseSpeed");
+}
+
 // Moves a blend value towards the input at `rate` per second, never past the input itself.
-void biker_logic_mecanim::Follow(float& value, float input, float rate, const char* parameter) {
+void biker_logic_mecanim::Follow(float& value, float input, float rate, int parameter) {
   const float step = rate * Time::deltaTime();
   if (input < 0 && value > -1) {
     value -= step;
@@ -49,10 +59,11 @@ void biker_logic_mecanim::Update() {
   const Vector3 joint = fakeCharPhysJoint->localEulerAngles();
   transform()->SetLocalEulerAngles(Vector3(joint.x, joint.y, transform()->localEulerAngles().z));
   // 2.-5. The blends follow steering and pedalling, then the weight shift.
-  Follow(bikerLeanAngle, input.Horizontal, 3, "lean");
-  Follow(bikerMoveAlong, input.Vertical, 3, "moveAlong");
-  Follow(bikerLeanAngle, input.HorizontalMassShift, 3, "lean");
-  Follow(bikerMoveAlong, input.VerticalMassShift, 3, "moveAlong");
+  ResolveParameters();
+  Follow(bikerLeanAngle, input.Horizontal, 3, leanId_);
+  Follow(bikerMoveAlong, input.Vertical, 3, moveAlongId_);
+  Follow(bikerLeanAngle, input.HorizontalMassShift, 3, leanId_);
+  Follow(bikerMoveAlong, input.VerticalMassShift, 3, moveAlongId_);
   // 6.
   if (input.restartBike) {
     DestroyRagdoll();
@@ -79,22 +90,22 @@ void biker_logic_mecanim::Relax(float dt) {
   if (input.Horizontal == 0 && input.HorizontalMassShift == 0) {
     if (bikerLeanAngle > 0) {
       bikerLeanAngle = Mathf::Clamp(bikerLeanAngle - 6 * dt, 0.0f, 6.0f);
-      if (myAnimator) myAnimator->SetFloat("lean", bikerLeanAngle);
+      if (myAnimator) myAnimator->SetFloat(leanId_, bikerLeanAngle);
     }
     if (bikerLeanAngle < 0) {
       bikerLeanAngle = Mathf::Clamp(bikerLeanAngle + 6 * dt, -6.0f, 0.0f);
-      if (myAnimator) myAnimator->SetFloat("lean", bikerLeanAngle);
+      if (myAnimator) myAnimator->SetFloat(leanId_, bikerLeanAngle);
     }
   }
   // No clamp here: a value nearer 0 than 2·dt overshoots and comes back in the same frame.
   if (input.Vertical == 0 && input.VerticalMassShift == 0) {
     if (bikerMoveAlong > 0) {
       bikerMoveAlong -= 2 * dt;
-      if (myAnimator) myAnimator->SetFloat("moveAlong", bikerMoveAlong);
+      if (myAnimator) myAnimator->SetFloat(moveAlongId_, bikerMoveAlong);
     }
     if (bikerMoveAlong < 0) {
       bikerMoveAlong += 2 * dt;
-      if (myAnimator) myAnimator->SetFloat("moveAlong", bikerMoveAlong);
+      if (myAnimator) myAnimator->SetFloat(moveAlongId_, bikerMoveAlong);
     }
   }
 }
@@ -107,7 +118,7 @@ void biker_logic_mecanim::StandingAndReverse() {
   Animator& animator = *myAnimator;
   if (s <= 5 && !reversing) {
     reverseSpeed = 0;
-    animator.SetFloat("reverseSpeed", 0);
+    animator.SetFloat(reverseSpeedId_, 0);
     const Vector3 attitude = bikeRideOn->transform()->localEulerAngles();
     const bool upright = (attitude.z <= 15 || attitude.z >= 345) && (attitude.x <= 10 || attitude.x >= 350);
     if (upright) {
@@ -120,12 +131,12 @@ void biker_logic_mecanim::StandingAndReverse() {
     IK_rightLegWeight = 0;
     IK_leftLegWeight = 0;
     reverseSpeed = bikeStatusCrashed->bikeSpeed / 3;
-    animator.SetFloat("reverseSpeed", reverseSpeed);
+    animator.SetFloat(reverseSpeedId_, reverseSpeed);
     if (reverseSpeed >= 1) reverseSpeed = 1;
     animator.SetSpeed(reverseSpeed);
   } else {
     reverseSpeed = 0;
-    animator.SetFloat("reverseSpeed", 0);
+    animator.SetFloat(reverseSpeedId_, 0);
     animator.SetLayerWeight(kStandingLayer, 0);
     animator.SetLayerWeight(kReverseLayer, 0);
     animator.SetSpeed(1);

@@ -8,6 +8,7 @@
 namespace mtb {
 
 class Animator;
+class AnimatorController;
 class Rigidbody;
 class bicycle_code;
 class controlHub;
@@ -49,12 +50,15 @@ class biker_logic_mecanim final : public Behaviour, public IAnimatorIKHandler {
   Transform* lookPoint() const { return lookPoint_; }
 
  private:
-  void Follow(float& value, float input, float rate, const char* parameter);
+  void Follow(float& value, float input, float rate, int parameter);
+  void ResolveParameters();
   void Relax(float dt);
   void SpawnRagdoll();
   void StandingAndReverse();
 
   Ref<Animator> myAnimator;
+  Ref<AnimatorController> parametersOf_;  // the controller the ids below belong to
+  int leanId_ = -1, moveAlongId_ = -1, reverseSpeedId_ = -1;
   int IK_rightWeight = 1;
   int IK_leftWeight = 1;
   float IK_rightLegWeight = 1;

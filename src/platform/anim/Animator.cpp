@@ -74,6 +74,7 @@ void Animator::SetController(AnimatorController* controller) {
 
 void Animator::Reset() {
   parameters_.clear();
+  parameterIds_.clear();
   layers_.clear();
   animated_.clear();
   const AnimatorController* controller = controller_.Get();
@@ -94,7 +95,8 @@ void Animator::Reset() {
         value.value = 0.0f;
         break;
     }
-    parameters_.insert_or_assign(p.name, value);
+    parameterIds_.insert_or_assign(p.name, static_cast<int>(parameters_.size()));
+    parameters_.push_back(value);
   }
   for (int i = 0; i < controller->layerCount(); ++i) {
     LayerState layer;
@@ -116,16 +118,53 @@ Animator::ParameterValue* Animator::Find(std::string_view name, Type expected) {
     WarnOnce(name, "has no controller for parameter");
     return nullptr;
   }
-  auto it = parameters_.find(name);
-  if (it == parameters_.end()) {
+  auto it = parameterIds_.find(name);
+  if (it == parameterIds_.end()) {
     WarnOnce(name, "has no parameter");
     return nullptr;
   }
-  if (it->second.type != expected) {
+  ParameterValue& p = parameters_[static_cast<size_t>(it->second)];
+  if (p.type != expected) {
     WarnOnce(name, std::string("is not a ") + TypeName(expected) + " parameter:");
     return nullptr;
   }
-  return &it->second;
+  return &p;
+}
+
+Animator::ParameterValue* Animator::Find(int id, Type expected) {
+  if (id < 0 || static_cast<size_t>(id) >= parameters_.size()) {
+    WarnOnce(std::to_string(id), "has no parameter with id");
+    return nullptr;
+  }
+  ParameterValue& p = parameters_[static_cast<size_t>(id)];
+  if (p.type != expected) {
+    const AnimatorController* controller = controller_.Get();
+    WarnOnce(controller ? controller->parameters()[static_cast<size_t>(id)].name : std::to_string(id),
+             std::string("is not a ") + TypeName(expected) + " parameter:");
+    return nullptr;
+  }
+  return &p;
+}
+
+int Animator::ParameterId(std::string_view name) const {
+  auto it = parameterIds_.find(name);
+  if (it != parameterIds_.end()) return it->second;
+  WarnOnce(name, controller_ ? "has no parameter" : "has no controller for parameter");
+  return -1;
+}
+
+void Animator::SetFloat(int id, float value) {
+  if (auto* p = Find(id, Type::Float)) p->value = value;
+}
+float Animator::GetFloat(int id) const {
+  const auto* p = const_cast<Animator*>(this)->Find(id, Type::Float);
+  return p ? p->value : 0.0f;
+}
+void Animator::SetBool(int id, bool value) {
+  if (auto* p = Find(id, Type::Bool)) p->value = value ? 1.0f : 0.0f;
+}
+void Animator::SetTrigger(int id) {
+  if (auto* p = Find(id, Type::Trigger)) p->value = 1.0f;
 }
 
 const Animator::ParameterValue* Animator::Find(std::string_view name, Type expected) const {
@@ -159,7 +198,7 @@ void Animator::SetTrigger(std::string_view name) {
 void Animator::ResetTrigger(std::string_view name) {
   if (auto* p = Find(name, Type::Trigger)) p->value = 0.0f;
 }
-bool Animator::HasParameter(std::string_view name) const { return parameters_.contains(name); }
+bool Animator::HasParameter(std::string_view name) const { return parameterIds_.contains(name); }
 
 // --- layers and states ---------------------------------------------------------------------------
 
@@ -226,19 +265,26 @@ void Animator::Play(std::string_view stateName, int layerIndex, float normalized
 
 // --- stepping ------------------------------------------------------------------------------------
 
+const Animator::ParameterValue* Animator::ConditionParameter(const AnimatorCondition& condition) const {
+  if (condition.parameterIndex < 0) condition.parameterIndex = controller_->ParameterIndex(condition.parameter);
+  const int index = condition.parameterIndex;
+  // A parameter the controller gained after this animator took it is not one of its own.
+  return index >= 0 && static_cast<size_t>(index) < parameters_.size() ? &parameters_[static_cast<size_t>(index)]
+                                                                         : nullptr;
+}
+
 bool Animator::ConditionsHold(const AnimatorStateTransition& transition) const {
   for (const AnimatorCondition& c : transition.conditions) {
-    auto it = parameters_.find(c.parameter);
-    if (it == parameters_.end() || !Holds(c, it->second.value)) return false;
+    const ParameterValue* p = ConditionParameter(c);
+    if (!p || !Holds(c, p->value)) return false;
   }
   return true;
 }
 
 void Animator::ConsumeTriggers(const AnimatorStateTransition& transition) {
-  for (const AnimatorCondition& c : transition.conditions) {
-    auto it = parameters_.find(c.parameter);
-    if (it != parameters_.end() && it->second.type == Type::Trigger) it->second.value = 0.0f;
-  }
+  for (const AnimatorCondition& c : transition.conditions)
+    if (const ParameterValue* p = ConditionParameter(c); p && p->type == Type::Trigger)
+      const_cast<ParameterValue*>(p)->value = 0.0f;
 }
 
 const AnimatorStateTransition* Animator::ChooseTransition(const LayerState& layer, int layerIndex) const {

@@ -57,6 +57,14 @@ class Animator final : public Behaviour {
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
   bool HasParameter(std::string_view name) const;
+  // The same by id, for what is set every frame: the name is looked up once. An id stands for the
+  // parameter's place in the controller, so it holds until SetController; -1 (logged once) when
+  // there is no such parameter. Unknown ids and other types are logged once and ignored.
+  int ParameterId(std::string_view name) const;
+  void SetFloat(int id, float value);
+  float GetFloat(int id) const;
+  void SetBool(int id, bool value);
+  void SetTrigger(int id);
 
   int layerCount() const;
   void SetLayerWeight(int layerIndex, float weight);  // clamped to 0…1; logged when out of range
@@ -127,6 +135,9 @@ class Animator final : public Behaviour {
   // The parameter, or null (logged once) when missing or of another type.
   ParameterValue* Find(std::string_view name, AnimatorControllerParameterType expected);
   const ParameterValue* Find(std::string_view name, AnimatorControllerParameterType expected) const;
+  ParameterValue* Find(int id, AnimatorControllerParameterType expected);
+  // The value a transition's condition tests, or null when its parameter is missing.
+  const ParameterValue* ConditionParameter(const AnimatorCondition& condition) const;
   void WarnOnce(std::string_view name, std::string_view what) const;
   void Reset();
   bool ConditionsHold(const AnimatorStateTransition& transition) const;
@@ -141,7 +152,8 @@ class Animator final : public Behaviour {
 
   Ref<AnimatorController> controller_;
   float speed_ = 1.0f;
-  std::map<std::string, ParameterValue, std::less<>> parameters_;
+  std::vector<ParameterValue> parameters_;                 // in the controller's order
+  std::map<std::string, int, std::less<>> parameterIds_;  // name → place in parameters_
   std::vector<LayerState> layers_;
   std::array<IKGoal, kAvatarIKGoalCount> ik_{};
   std::map<std::string, std::function<void(float)>, std::less<>> bindings_;

@@ -71,6 +71,12 @@ const AnimatorControllerParameter* AnimatorController::FindParameter(std::string
   return nullptr;
 }
 
+int AnimatorController::ParameterIndex(std::string_view parameterName) const {
+  for (size_t i = 0; i < parameters_.size(); ++i)
+    if (parameters_[i].name == parameterName) return static_cast<int>(i);
+  return -1;
+}
+
 int AnimatorController::AddLayer(std::string layerName, float defaultWeight) {
   layers_.push_back({});
   layers_.back().name = std::move(layerName);

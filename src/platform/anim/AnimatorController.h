@@ -29,6 +29,8 @@ struct AnimatorCondition {
   AnimatorConditionMode mode = AnimatorConditionMode::If;
   std::string parameter;
   float threshold = 0.0f;
+  // The parameter's place in its controller, found on first use (parameters are only ever added).
+  mutable int parameterIndex = -1;
 };
 
 class AnimatorState;
@@ -44,7 +46,7 @@ struct AnimatorStateTransition {
   bool canTransitionToSelf = false;  // for transitions from any state
 
   AnimatorStateTransition& When(AnimatorConditionMode mode, std::string parameter, float threshold = 0.0f) {
-    conditions.push_back({mode, std::move(parameter), threshold});
+    conditions.push_back({mode, std::move(parameter), threshold, -1});
     return *this;
   }
 };
@@ -89,6 +91,7 @@ class AnimatorController final : public Object {
   void AddTrigger(std::string name);
   const std::vector<AnimatorControllerParameter>& parameters() const { return parameters_; }
   const AnimatorControllerParameter* FindParameter(std::string_view name) const;
+  int ParameterIndex(std::string_view name) const;  // in parameters(); -1 when missing
 
   // Layer 0, the base layer, exists from the start.
   int AddLayer(std::string name, float defaultWeight = 0.0f);

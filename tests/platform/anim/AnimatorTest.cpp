@@ -196,6 +196,39 @@ TEST_F(AnimatorTest, UnknownParametersAreLoggedOnceAndIgnored) {
   EXPECT_FALSE(animator->HasParameter("lean"));
 }
 
+// Parameters set by id drive transitions as by name; ids stay good across animators of the same
+// controller; an unknown id or one of another type is logged once and changes nothing.
+TEST_F(AnimatorTest, ParametersByIdDriveTransitionsAndBadIdsAreIgnored) {
+  AnimatorController* controller = Fader();
+  controller->AddFloat("speed", 0.0f);
+  AnimatorState* fast = controller->AddState("Fast");
+  controller->layer(0).defaultState->AddTransition(fast).When(AnimatorConditionMode::Greater, "speed", 2.0f);
+  Animator* first = MakeAnimator(controller);
+  Animator* second = MakeAnimator(controller);
+  const int speed = first->ParameterId("speed"), fadeOut = first->ParameterId("FadeOut");
+  ASSERT_GE(speed, 0);
+  EXPECT_EQ(second->ParameterId("speed"), speed);
+
+  first->SetFloat(speed, 1.0f);
+  Frames(2, 0.1f);
+  EXPECT_EQ(first->GetCurrentAnimatorStateInfo(0).name, "Idle");
+  first->SetFloat(speed, 3.0f);
+  second->SetTrigger(fadeOut);
+  Frames(2, 0.1f);
+  EXPECT_EQ(first->GetFloat(speed), 3.0f);
+  EXPECT_EQ(first->GetCurrentAnimatorStateInfo(0).name, "Fast");
+  EXPECT_EQ(second->GetCurrentAnimatorStateInfo(0).name, "FadeOut");
+  EXPECT_EQ(second->GetFloat(speed), 0.0f) << "each animator keeps its own values";
+
+  EXPECT_EQ(first->ParameterId("lean"), -1);
+  for (int bad : {-1, 99}) first->SetFloat(bad, 5.0f);
+  first->SetFloat(fadeOut, 5.0f);  // a trigger, not a float
+  EXPECT_EQ(Log::CountContaining("has no parameter 'lean'"), 1u);
+  EXPECT_EQ(Log::CountContaining("has no parameter with id"), 2u);
+  EXPECT_TRUE(Log::Contains("is not a float parameter: 'FadeOut'"));
+  EXPECT_EQ(first->GetCurrentAnimatorStateInfo(0).name, "Fast");
+}
+
 TEST_F(AnimatorTest, DisablingResetsTheStateUnlessToldToKeepIt) {
   for (bool keep : {false, true}) {
     SCOPED_TRACE(keep);

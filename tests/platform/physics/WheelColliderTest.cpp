@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsTestScene.h"
+#include "platform/physics/TerrainCollider.h"
 
 namespace mtb::test {
 namespace {
@@ -283,6 +284,50 @@ TEST_F(WheelColliderTest, SuspensionRayIgnoresTheWheelsOwnBodyAndIgnoredCollider
   Steps(1);
   EXPECT_FALSE(bike.rear->isGrounded());
   EXPECT_TRUE(bike.front->isGrounded());
+}
+
+// The suspension ray keeps finding the nearest thing under the wheel while the scene around it
+// changes: static pieces placed, moved and destroyed under it, a trigger (never ground), and
+// another body. Each change must show from the very next step.
+TEST_F(WheelColliderTest, TheSuspensionRayFindsWhatIsUnderTheWheelAsTheSceneChanges) {
+  GameObject* land = GameObject::Create("Land");
+  land->transform()->SetPosition({-20.0f, 0.0f, -20.0f});
+  auto* terrain = land->AddComponent<TerrainCollider>();
+  ASSERT_TRUE(terrain->SetHeightField(HeightField{5, 5, 10.0f, 10.0f, std::vector<float>(25, 0.0f)}));
+  TwoWheeler bike = TwoWheeler::Build({3.0f, 0.6f, 4.0f}, 90.0f, TwoWheeler::kUpOnly);
+  Steps(100);
+  auto groundUnderFront = [&](const Collider* expected, float topY, const char* what) {
+    WheelHit hit;
+    ASSERT_TRUE(bike.front->GetGroundHit(hit)) << what;
+    EXPECT_EQ(hit.collider, expected) << what;
+    EXPECT_NEAR(hit.point.y, topY, 1e-3f) << what;
+    ASSERT_TRUE(bike.rear->GetGroundHit(hit)) << what;
+    EXPECT_EQ(hit.collider, terrain) << what;
+  };
+  groundUnderFront(terrain, 0.0f, "on the terrain");
+
+  const Vector3 under = bike.front->transform()->position();
+  BoxCollider* plank = Ground(0.1f, {0.6f, 0.1f, 0.6f}, "Plank");
+  plank->transform()->SetPosition({under.x + 5.0f, 0.05f, under.z});
+  Steps(1);
+  groundUnderFront(terrain, 0.0f, "a plank put beside the wheel");
+  plank->transform()->SetPosition({under.x, 0.05f, under.z});
+  Steps(1);
+  groundUnderFront(plank, 0.1f, "the plank moved under the wheel");
+  Object::Destroy(plank->gameObject());
+  Steps(2);
+  groundUnderFront(terrain, 0.0f, "the plank destroyed");
+
+  BoxCollider* gate = Ground(0.3f, {0.6f, 0.3f, 0.6f}, "Gate");
+  gate->transform()->SetPosition({under.x, 0.15f, under.z});
+  gate->SetIsTrigger(true);
+  Steps(1);
+  groundUnderFront(terrain, 0.0f, "a trigger under the wheel");
+
+  Rigidbody* board = Box({under.x, 0.05f, under.z}, {0.6f, 0.1f, 0.6f}, 5.0f, "Board");
+  board->SetIsKinematic(true);
+  Steps(2);
+  groundUnderFront(board->GetComponent<BoxCollider>(), 0.1f, "a body under the wheel");
 }
 
 // A torque far beyond what the body may spin up to, given in one step out of five for a second

@@ -247,6 +247,7 @@ void PhysicsBackend::Place(Collider& collider) {
     c.object->setUserPointer(&c.record);
     c.object->setWorldTransform(ColliderPose(collider).ToBt() * c.shapeOffset);
     world_->addCollisionObject(c.object.get(), btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+    wheelRays_.MarkStaticsChanged();
     return;
   }
   if (c.body) {
@@ -274,6 +275,7 @@ void PhysicsBackend::Place(Collider& collider) {
   c.object->setWorldTransform(ColliderPose(collider).ToBt() * c.shapeOffset);
   world_->addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  wheelRays_.MarkStaticsChanged();
 }
 
 void PhysicsBackend::Unplace(Collider& collider) {
@@ -284,6 +286,7 @@ void PhysicsBackend::Unplace(Collider& collider) {
       if (c.object) {
         world_->removeCollisionObject(c.object.get());
         c.object.reset();
+        wheelRays_.MarkStaticsChanged();
       }
       if (c.placement == Placement::Trigger && c.body && c.body->backend_) {
         auto& triggers = c.body->backend_->triggers;
@@ -350,6 +353,7 @@ void PhysicsBackend::SyncColliders() {
     } else if (c.object) {
       c.object->setWorldTransform(ColliderPose(*collider).ToBt() * c.shapeOffset);
       world_->updateSingleAabb(c.object.get());
+      if (c.placement == Placement::Static) wheelRays_.MarkStaticsChanged();
     }
   }
 }

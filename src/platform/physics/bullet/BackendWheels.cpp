@@ -31,11 +31,38 @@ float SpinInertia(const WheelCollider& wheel) {
 void PhysicsBackend::UpdateWheels(float dt) {
   static const int group = EngineStats::Group("wheel colliders");
   EngineStats::Scope scope(group);
-  for (Rigidbody* rb : bodies_)
-    if (rb && rb->backend_ && !rb->backend_->wheels.empty()) UpdateWheelsOf(*rb->backend_, dt);
+  bool prepared = false, direct = false;
+  for (Rigidbody* rb : bodies_) {
+    if (!rb || !rb->backend_ || rb->backend_->wheels.empty()) continue;
+    if (!prepared) {
+      direct = PrepareWheelRays();
+      prepared = true;
+    }
+    UpdateWheelsOf(*rb->backend_, dt, direct);
+  }
 }
 
-void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
+bool PhysicsBackend::PrepareWheelRays() {
+  if (wheelRays_.staticsChanged()) {
+    rayStatics_.clear();
+    int triggers = 0;
+    for (const Collider* collider : colliders_) {
+      if (!collider || !collider->backend_) continue;
+      const Collider::Backend& c = *collider->backend_;
+      if (!c.object || !c.object->getBroadphaseHandle()) continue;
+      if (c.placement == Collider::Backend::Placement::Trigger) ++triggers;
+      if (c.placement == Collider::Backend::Placement::Static) rayStatics_.push_back(c.object.get());
+    }
+    wheelRays_.SetStatics(rayStatics_, triggers);
+  }
+  rayBodies_.clear();
+  for (const Rigidbody* rb : bodies_)
+    if (rb && rb->backend_ && rb->backend_->body && rb->backend_->body->getBroadphaseHandle())
+      rayBodies_.push_back(rb->backend_->body.get());
+  return wheelRays_.Prepare(*world_, rayBodies_);
+}
+
+void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt, bool direct) {
   btRigidBody& body = *b.body;
   const Rigidbody& rb = *b.owner;
   const bool dynamic = !rb.isKinematic_;
@@ -107,7 +134,10 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt) {
     filter.skipBody = &rb;
     filter.ignoring = &wheel;
     ClosestRay ray(from, to, filter);
-    world_->rayTest(from, to, ray);
+    if (direct)
+      wheelRays_.Cast(from, to, ray);
+    else
+      world_->rayTest(from, to, ray);
     const float inverseSpinInertia = 1.0f / SpinInertia(wheel);
 
     if (!ray.hasHit() || !ray.hitCollider) {

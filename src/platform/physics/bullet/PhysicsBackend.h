@@ -17,6 +17,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/bullet/BackendTypes.h"
 #include "platform/physics/bullet/DynamicsWorld.h"
+#include "platform/physics/bullet/WheelRays.h"
 
 namespace mtb {
 
@@ -143,7 +144,8 @@ class PhysicsBackend {
   void LimitSpin(Rigidbody& body);  // angular speed down to maxAngularVelocity
   void SpinUpWithinLimit(float dt);
   void UpdateWheels(float dt);
-  void UpdateWheelsOf(Rigidbody::Backend& body, float dt);
+  void UpdateWheelsOf(Rigidbody::Backend& body, float dt, bool direct);
+  bool PrepareWheelRays();  // false: cast this step's wheel rays through the world
 
   // joints (BackendJoints.cpp)
   void BuildJoint(Joint& joint);
@@ -177,6 +179,8 @@ class PhysicsBackend {
   std::vector<ShownBody> shownBodies_;
   std::vector<Collider*> shownColliders_;
   std::vector<const Transform*> shownMoved_;
+  WheelRays wheelRays_;
+  std::vector<const btCollisionObject*> rayStatics_, rayBodies_;
 
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   bool queriesHitTriggers_ = true;

@@ -1,0 +1,54 @@
+#pragma once
+// The suspension rays of the wheels, cast without walking the broad phase. There the terrain's box
+// spans the whole level, so it and every box above it in the tree meet every ray, and a wheel's
+// short ray paid for a walk through most of the tree. Here each ray meets the terrain directly,
+// the other static pieces through a tree of their own tight bounds, and the bodies through the
+// bounds the broad phase keeps for them, tested as the broad phase tests them. The ray sees the
+// same objects, so it finds the same nearest hit.
+#include <vector>
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <btBulletDynamicsCommon.h>
+
+namespace mtb {
+
+class ClosestRay;
+
+class WheelRays {
+ public:
+  WheelRays();
+  ~WheelRays();
+  WheelRays(const WheelRays&) = delete;
+  WheelRays& operator=(const WheelRays&) = delete;
+
+  // A static or trigger collision object came, went, moved or changed shape.
+  void MarkStaticsChanged() { staticsChanged_ = true; }
+  bool staticsChanged() const { return staticsChanged_; }
+  // The world's static pieces (terrains among them) and how many triggers it holds.
+  void SetStatics(const std::vector<const btCollisionObject*>& statics, int triggers);
+
+  // Before the wheels of a step: the world's bodies. False when the world holds an object of a
+  // kind not covered here; then every ray of the step goes through the world instead.
+  bool Prepare(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& bodies);
+  // The nearest hit the filter of `ray` accepts, into `ray`, for a ray that takes no triggers.
+  void Cast(const btVector3& from, const btVector3& to, ClosestRay& ray) const;
+
+ private:
+
+  bool staticsChanged_ = true;
+  btDbvt statics_;                                  // static pieces other than terrains
+  int staticCount_ = 0;                             // its leaves (clearing the tree keeps its count)
+  mutable btAlignedObjectArray<const btDbvtNode*> stack_;  // for walking it
+  std::vector<const btCollisionObject*> terrains_;  // height fields: they meet nearly every ray
+  int triggers_ = 0;                                // in the world, never met by a wheel
+  // This step's bodies in the world, with the bounds the broad phase keeps for them.
+  struct BodyBounds {
+    btVector3 min, max;
+    const btCollisionObject* object;
+  };
+  std::vector<BodyBounds> bodies_;  // by their lowest coordinate along axis_
+  int axis_ = 0;                    // 0 (x) or 2 (z)
+  btScalar widestBody_ = 0;         // metres along axis_
+};
+
+}  // namespace mtb
