@@ -108,10 +108,12 @@ LevelData Record(const KitLevel& kit) {
 }
 
 // nullopt (logged) for a bad level file. Planned in level order, built or not, so every level
-// draws its grid from the engine's random generator as it always has.
-std::optional<LevelPlan> PlanLevel(const std::string& file) {
+// draws its grid from the engine's random generator as it always has. A level that is not built
+// is read without laying its course on the ground (no heights, no scenery), checked alike.
+std::optional<LevelPlan> PlanLevel(const std::string& file, bool toBuild) {
   std::string error;
-  std::optional<LevelFile> level = LevelFile::Load(file, error);
+  std::optional<LevelFile> level =
+      LevelFile::Load(file, error, toBuild ? LevelFile::Extent::Course : LevelFile::Extent::Fields);
   std::optional<KitLevel> kit = level ? KitLevel::Read(*level, error) : std::nullopt;
   std::optional<RacePlan> race = kit ? PlanRace(std::move(*level), LevelRaceOptions(), error) : std::nullopt;
   if (!race) {
@@ -325,7 +327,8 @@ void GamePlayScene::Build() {
   const int played = survival ? 0 : controller->LevelToPlay();
   for (size_t n = 0; n < settings->levels.size(); ++n) {
     const std::string rootName = "Level " + std::to_string(n + 1);
-    std::optional<LevelPlan> level = PlanLevel(settings->levels[n]);
+    const bool toBuild = static_cast<int>(n) + 1 == played;
+    std::optional<LevelPlan> level = PlanLevel(settings->levels[n], toBuild);
     built.levels.emplace_back();
     if (!level) {
       // The level keeps its number, so the ones after it stay where level selection shows them;
@@ -337,11 +340,11 @@ void GamePlayScene::Build() {
       controller->Levels.push_back(refused);
       continue;
     }
-    if (static_cast<int>(n) + 1 == played) built.levels.back() = BuildLevel(*level, rootName);
+    if (toBuild) built.levels.back() = BuildLevel(*level, rootName);
     controller->Levels.push_back(std::move(level->record));
   }
   if (!settings->survival.empty())
-    if (std::optional<LevelPlan> level = PlanLevel(settings->survival)) {
+    if (std::optional<LevelPlan> level = PlanLevel(settings->survival, survival)) {
       if (survival) built.survival = BuildLevel(*level, "Survival Level");
       controller->SurvivalLevel = std::move(level->record);
     }

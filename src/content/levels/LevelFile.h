@@ -109,11 +109,19 @@ struct LevelFile {
   std::vector<SceneryItem> scenery;  // generated from scenerySettings, bridges included
   nlohmann::json source;       // the whole file, for the blocks other content reads
 
+  // How much of the course a read lays out. Every field is read and checked either way.
+  enum class Extent {
+    Course,  // on its ground: heights of the points authored as [x, z], and the scenery
+    Fields,  // as authored, for a level that is only listed: those heights stay NaN, no scenery
+  };
+
   // Reads assets/levels/<name>.json; on a bad or missing field, nullopt and "file: field: what".
-  static std::optional<LevelFile> Load(std::string_view name, std::string& error);
-  static std::optional<LevelFile> Parse(const nlohmann::json& json, const std::string& file, std::string& error);
+  static std::optional<LevelFile> Load(std::string_view name, std::string& error, Extent extent = Extent::Course);
+  static std::optional<LevelFile> Parse(const nlohmann::json& json, const std::string& file, std::string& error,
+                                        Extent extent = Extent::Course);
   // Reads what it can and adds every problem to `problems`, one "file: field: what" line each.
-  static LevelFile Read(const nlohmann::json& json, const std::string& file, std::vector<std::string>& problems);
+  static LevelFile Read(const nlohmann::json& json, const std::string& file, std::vector<std::string>& problems,
+                        Extent extent = Extent::Course);
   static std::filesystem::path Directory();
   static std::vector<std::string> Available();
 
