@@ -48,6 +48,9 @@ struct TerrainSettings {
   std::vector<float> HeightGrid(Vector2 origin, int columns, int rows, float cellX, float cellZ) const;
   // Metres from (x, z) to the track line; a very large number without a track.
   float DistanceToTrack(float x, float z) const;
+  // The same where it is under `reach` metres; elsewhere some number of at least `reach`. Only
+  // the part of the track within reach is measured, so a far point costs a few comparisons.
+  float DistanceToTrack(float x, float z, float reach) const;
 
  private:
   // The height of the profile and landforms, and in `beside` what only the ground away from the
