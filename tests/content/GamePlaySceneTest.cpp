@@ -166,6 +166,36 @@ TEST_F(GamePlaySceneTest, OnlyThePlayedLevelIsBuiltAndEveryLevelKeepsItsRecord) 
   }
 }
 
+// Only one level is built, so the next one comes with the next load of the scene, through the
+// loading screen, as the result screen's "Next" leads there.
+TEST_F(GamePlaySceneTest, NextLeadsThroughTheLoadingScreenToTheNextLevelBuiltAndRidden) {
+  GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
+  GameManager::Instance().CurrentLevel = 1;
+  Load().LoadNextLevel();
+  bool loadingShown = false;
+  for (int frame = 0; frame < 600; ++frame) {
+    Frames(1);
+    const std::string scene = SceneManager::GetActiveScene().name;
+    loadingShown |= scene == "LoadingScreen";
+    if (loadingShown && scene == GamePlayScene::kSceneName) break;
+  }
+  ASSERT_TRUE(loadingShown);
+  ASSERT_EQ(SceneManager::GetActiveScene().name, GamePlayScene::kSceneName);
+  Frames(2);
+  const Kivo_GameController& gc = *GamePlayScene::Last().controller;
+  EXPECT_EQ(gc.currentLevel, 2);
+  EXPECT_EQ(GameObject::Find("Level 1"), nullptr);
+  ASSERT_NE(GameObject::Find("Level 2"), nullptr);
+  std::string error;
+  const auto played = GamePlayScene::PlayedRace(error);
+  ASSERT_TRUE(played) << error;
+  const auto settings = GameplaySettings::Load(error);
+  ASSERT_TRUE(settings) << error;
+  EXPECT_NE(played->level.file.find(settings->levels[1] + ".json"), std::string::npos) << played->level.file;
+  EXPECT_EQ(played->race, gc.Levels[1].mTBManager.Get());
+  EXPECT_LT(Vector3::Distance(played->player.root->transform()->position(), played->level.startPosition), 0.5f);
+}
+
 TEST_F(GamePlaySceneTest, PlayerSelectionsRiderRidesAndSurvivalKeepsItsOwnLevel) {
   GameManager& manager = GameManager::Instance();
   manager.SessionStartScene = Scenes::PlayerSelection;

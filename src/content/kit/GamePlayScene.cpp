@@ -1,5 +1,6 @@
 #include "content/kit/GamePlayScene.h"
 
+#include <map>
 #include <unordered_set>
 
 #include "camera_hud/BikeCamera.h"
@@ -110,12 +111,12 @@ LevelData Record(const KitLevel& kit) {
 // nullopt (logged) for a bad level file. Planned in level order, built or not, so every level
 // draws its grid from the engine's random generator as it always has. A level that is not built
 // is read without laying its course on the ground (no heights, no scenery), checked alike.
-std::optional<LevelPlan> PlanLevel(const std::string& file, bool toBuild) {
+std::optional<LevelPlan> PlanLevel(const std::string& file, bool toBuild, std::map<std::string, BikeTuning>& bikes) {
   std::string error;
   std::optional<LevelFile> level =
       LevelFile::Load(file, error, toBuild ? LevelFile::Extent::Course : LevelFile::Extent::Fields);
   std::optional<KitLevel> kit = level ? KitLevel::Read(*level, error) : std::nullopt;
-  std::optional<RacePlan> race = kit ? PlanRace(std::move(*level), LevelRaceOptions(), error) : std::nullopt;
+  std::optional<RacePlan> race = kit ? PlanRace(std::move(*level), LevelRaceOptions(), error, &bikes) : std::nullopt;
   if (!race) {
     Log::Error("The gameplay scene leaves out level '" + file + "': " + error);
     return std::nullopt;
@@ -325,10 +326,11 @@ void GamePlayScene::Build() {
   controller->StartLevel = 1;
   const bool survival = controller->ModeToPlay() == GameMode::SurvivalMode;
   const int played = survival ? 0 : controller->LevelToPlay();
+  std::map<std::string, BikeTuning> bikes;  // read once for all the levels' rivals
   for (size_t n = 0; n < settings->levels.size(); ++n) {
     const std::string rootName = "Level " + std::to_string(n + 1);
     const bool toBuild = static_cast<int>(n) + 1 == played;
-    std::optional<LevelPlan> level = PlanLevel(settings->levels[n], toBuild);
+    std::optional<LevelPlan> level = PlanLevel(settings->levels[n], toBuild, bikes);
     built.levels.emplace_back();
     if (!level) {
       // The level keeps its number, so the ones after it stay where level selection shows them;
@@ -344,7 +346,7 @@ void GamePlayScene::Build() {
     controller->Levels.push_back(std::move(level->record));
   }
   if (!settings->survival.empty())
-    if (std::optional<LevelPlan> level = PlanLevel(settings->survival, survival)) {
+    if (std::optional<LevelPlan> level = PlanLevel(settings->survival, survival, bikes)) {
       if (survival) built.survival = BuildLevel(*level, "Survival Level");
       controller->SurvivalLevel = std::move(level->record);
     }

@@ -95,7 +95,8 @@ std::optional<BuiltRace> BuildRace(LevelFile level, const RaceOptions& options, 
   return BuildRace(std::move(*plan), options);
 }
 
-std::optional<RacePlan> PlanRace(LevelFile level, const RaceOptions& options, std::string& error) {
+std::optional<RacePlan> PlanRace(LevelFile level, const RaceOptions& options, std::string& error,
+                                 std::map<std::string, BikeTuning>* read) {
   auto settings = RaceSettings::Read(level, error);
   if (!settings) return std::nullopt;
   const int count = options.opponents.value_or(static_cast<int>(settings->opponents.size()));
@@ -108,8 +109,14 @@ std::optional<RacePlan> PlanRace(LevelFile level, const RaceOptions& options, st
   plan.riders = Riders(*settings, count);
   auto need = [&](const std::string& bike) {
     if (plan.tunings.count(bike)) return true;
+    if (read)
+      if (auto known = read->find(bike); known != read->end()) {
+        plan.tunings.emplace(bike, known->second);
+        return true;
+      }
     auto tuning = BikeTuning::Load(bike, error);
     if (!tuning) return false;
+    if (read) read->emplace(bike, *tuning);
     plan.tunings.emplace(bike, std::move(*tuning));
     return true;
   };

@@ -76,8 +76,10 @@ struct RacePlan {
 // a race takes from the engine's random generator while it is built, so planning a race and not
 // building it leaves the generator where building it would: the races built after it (and so a
 // seeded run or a replay) come out the same. nullopt and the reason when the race block, the
-// options or a bike is unknown or bad; nothing is drawn then.
-std::optional<RacePlan> PlanRace(LevelFile level, const RaceOptions& options, std::string& error);
+// options or a bike is unknown or bad; nothing is drawn then. `read`, when given, holds bikes
+// read for races planned before (taken as they are) and gains those read here.
+std::optional<RacePlan> PlanRace(LevelFile level, const RaceOptions& options, std::string& error,
+                                 std::map<std::string, BikeTuning>* read = nullptr);
 
 // Builds a planned race into the running engine, in one build batch: the course, the race manager
 // over the race's waypoints, checkpoint volumes under the flagged waypoints, the finish under the
