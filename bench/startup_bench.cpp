@@ -1,7 +1,8 @@
-// What starting level 1 costs: building its gameplay scene (course, riders, HUD, screens, the
-// kit's sound controller with its music) against one second of its race once it runs. A warm
-// start finds the music in the data directory's cache, as every start after the first does; a
-// cold start (an empty data directory, the first start ever) makes it.
+// What starting level 1 costs, as `mtb race --level 1` starts it: building its gameplay scene
+// (level 1's course and race, the other levels' records, the riders, HUD, screens, the kit's
+// sound controller) and its first frame, against one second of its race once it runs. A warm
+// start has a data directory an earlier start used, as every start after the first does; a cold
+// start an empty one (the first start ever).
 #include <unistd.h>
 
 #include <filesystem>

@@ -80,7 +80,7 @@ void Kivo_GameController::InitializeController() {
   // A gameplay scene started directly plays in its own mode. The mode is settled before the
   // riders are spawned, so that a survival level started directly places its rider at the
   // survival level's start, not at a regular level's.
-  if (manager.SessionStartScene == Scenes::GamePlay) manager.CurrentGameMode = ModeType;
+  manager.CurrentGameMode = ModeToPlay();
   ReportMissingInterface();
   InitializeScene();
   InitializeLevel();
@@ -93,6 +93,16 @@ void Kivo_GameController::InitializeController() {
     ActivateCurrentLevel();
   }
   AdsManager::LevelStartEvent(currentLevel);
+}
+
+GameMode Kivo_GameController::ModeToPlay() const {
+  const GameManager& manager = GameManager::Instance();
+  return manager.SessionStartScene == Scenes::GamePlay ? ModeType : manager.CurrentGameMode;
+}
+
+int32_t Kivo_GameController::LevelToPlay() const {
+  const GameManager& manager = GameManager::Instance();
+  return manager.SessionStartScene == Scenes::GamePlay ? StartLevel : manager.CurrentLevel;
 }
 
 void Kivo_GameController::Start() {
@@ -161,23 +171,9 @@ void Kivo_GameController::InitializeLevel() {
     const LevelData* level = PlayedLevel();
     return level ? level->PrimaryPlayer.PlayerIndex + 1 : 1;
   };
-  switch (manager.SessionStartScene) {
-    case Scenes::SplashScreen:
-    case Scenes::LoadingScreen:
-    case Scenes::MainMenu:
-    case Scenes::LevelSelection:
-      currentLevel = manager.CurrentLevel;
-      currentPlayer = primaryRider();
-      break;
-    case Scenes::PlayerSelection:
-      currentLevel = manager.CurrentLevel;
-      currentPlayer = manager.CurrentPlayer;
-      break;
-    case Scenes::GamePlay:
-      currentLevel = StartLevel;
-      currentPlayer = primaryRider();
-      break;
-  }
+  currentLevel = LevelToPlay();
+  // From player selection the chosen rider rides; from anywhere else the level's own.
+  currentPlayer = manager.SessionStartScene == Scenes::PlayerSelection ? manager.CurrentPlayer : primaryRider();
   manager.CurrentLevel = currentLevel;
   StartLevel = currentLevel;
   StartPlayer = currentPlayer;

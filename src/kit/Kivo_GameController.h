@@ -74,6 +74,10 @@ class Kivo_GameController : public Behaviour {
 
   // --- level setup and objectives ---
   void InitializeController();
+  // The mode and level that initialisation will play, from the game manager's choices and this
+  // scene's own start (ModeType, StartLevel). A scene builder reads them to build that level only.
+  GameMode ModeToPlay() const;
+  int32_t LevelToPlay() const;
   // Makes rider `PlayerIndex` (1-based) the active one, hiding the current one when asked.
   void SwitchPlayer(int32_t PlayerIndex, bool DisableCurrentPlayer);
   void ActivateObjective();

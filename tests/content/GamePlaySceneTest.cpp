@@ -27,6 +27,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/storage/FileIO.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -96,7 +97,7 @@ TEST_F(GamePlaySceneTest, LevelSelectionsChoiceIsTheOnlyLevelLeftWithTheRiderAtI
   EXPECT_EQ(GameObject::Find("Level 1"), nullptr);
   EXPECT_EQ(GameObject::Find("Level 3"), nullptr);
   ASSERT_NE(GameObject::Find("Level 2"), nullptr);
-  EXPECT_FALSE(gc.SurvivalLevel.LevelObject->activeSelf());
+  EXPECT_EQ(GameObject::Find("Survival Level"), nullptr);
   EXPECT_EQ(GameObject::Find("Level 2/Spawn Points"), nullptr) << "the start holder goes once the rider stands there";
 
   // Rider 1, the level's own, on the start line, in the level's race, its controls live.
@@ -120,6 +121,79 @@ TEST_F(GamePlaySceneTest, LevelSelectionsChoiceIsTheOnlyLevelLeftWithTheRiderAtI
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_EQ(gc.Interface.ObjectiveText->text(), "Win the race over the ridge");
   EXPECT_FALSE(Log::Contains("leaves out")) << "every level and rider was built";
+}
+
+// Building a level is most of a start; the others are known by their records alone.
+TEST_F(GamePlaySceneTest, OnlyThePlayedLevelIsBuiltAndEveryLevelKeepsItsRecord) {
+  std::string error;
+  const auto settings = GameplaySettings::Load(error);
+  ASSERT_TRUE(settings) << error;
+  struct Case {
+    const char* what;
+    GameMode mode;
+    int level;
+    const char* root;
+  };
+  for (const Case c : {Case{"level 3", GameMode::LevelMode, 3, "Level 3"},
+                       Case{"survival", GameMode::SurvivalMode, 1, "Survival Level"}}) {
+    SCOPED_TRACE(c.what);
+    GameManager& manager = GameManager::Instance();
+    manager.SessionStartScene = Scenes::LevelSelection;
+    manager.CurrentGameMode = c.mode;
+    manager.CurrentLevel = c.level;
+    SceneManager::LoadScene(GamePlayScene::kSceneName);
+    Frames(1);  // built and woken; nothing destroyed yet
+    const auto terrains = Object::FindObjectsOfType<TerrainCollider>(true);
+    ASSERT_EQ(terrains.size(), 1u) << "one ground: the level played";
+    EXPECT_TRUE(terrains.front()->transform()->IsChildOf(GameObject::Find(c.root)->transform()));
+
+    const Kivo_GameController& gc = *GamePlayScene::Last().controller;
+    ASSERT_EQ(gc.Levels.size(), settings->levels.size());
+    for (size_t n = 0; n < settings->levels.size(); ++n) {
+      const auto file = LevelFile::Load(settings->levels[n], error);
+      const auto kit = file ? KitLevel::Read(*file, error) : std::nullopt;
+      ASSERT_TRUE(kit) << error;
+      const LevelData& record = gc.Levels[n];
+      EXPECT_EQ(record.LevelName, kit->name);
+      EXPECT_EQ(record.LevelBrief, kit->brief);
+      EXPECT_EQ(record.Objectives.size(), kit->objectives.size());
+      EXPECT_EQ(record.TimeLimitSeconds(), kit->timer ? kit->minutes * 60 + kit->seconds : 0);
+      EXPECT_EQ(record.LevelRewards.size(), kit->rewards.size());
+    }
+    EXPECT_FALSE(gc.SurvivalLevel.LevelName.empty());
+    std::string playedError;
+    EXPECT_TRUE(GamePlayScene::PlayedRace(playedError)) << playedError;
+  }
+}
+
+// Only one level is built, so the next one comes with the next load of the scene, through the
+// loading screen, as the result screen's "Next" leads there.
+TEST_F(GamePlaySceneTest, NextLeadsThroughTheLoadingScreenToTheNextLevelBuiltAndRidden) {
+  GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
+  GameManager::Instance().CurrentLevel = 1;
+  Load().LoadNextLevel();
+  bool loadingShown = false;
+  for (int frame = 0; frame < 600; ++frame) {
+    Frames(1);
+    const std::string scene = SceneManager::GetActiveScene().name;
+    loadingShown |= scene == "LoadingScreen";
+    if (loadingShown && scene == GamePlayScene::kSceneName) break;
+  }
+  ASSERT_TRUE(loadingShown);
+  ASSERT_EQ(SceneManager::GetActiveScene().name, GamePlayScene::kSceneName);
+  Frames(2);
+  const Kivo_GameController& gc = *GamePlayScene::Last().controller;
+  EXPECT_EQ(gc.currentLevel, 2);
+  EXPECT_EQ(GameObject::Find("Level 1"), nullptr);
+  ASSERT_NE(GameObject::Find("Level 2"), nullptr);
+  std::string error;
+  const auto played = GamePlayScene::PlayedRace(error);
+  ASSERT_TRUE(played) << error;
+  const auto settings = GameplaySettings::Load(error);
+  ASSERT_TRUE(settings) << error;
+  EXPECT_NE(played->level.file.find(settings->levels[1] + ".json"), std::string::npos) << played->level.file;
+  EXPECT_EQ(played->race, gc.Levels[1].mTBManager.Get());
+  EXPECT_LT(Vector3::Distance(played->player.root->transform()->position(), played->level.startPosition), 0.5f);
 }
 
 TEST_F(GamePlaySceneTest, PlayerSelectionsRiderRidesAndSurvivalKeepsItsOwnLevel) {

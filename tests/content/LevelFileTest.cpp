@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "content/levels/LevelFile.h"
@@ -5,6 +7,8 @@
 
 namespace mtb {
 namespace {
+
+class LevelFilesTest : public test::EngineTest {};
 
 nlohmann::json Minimal() {
   return nlohmann::json::parse(R"({
@@ -55,13 +59,28 @@ TEST(LevelFileTest, BadOrMissingFieldsNameTheFileAndField) {
       json[at.parent_pointer()].erase(at.back());
     else
       json[at] = c.value;
-    std::string error;
-    EXPECT_FALSE(LevelFile::Parse(json, "test.json", error)) << c.pointer;
-    EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+    // A level only listed is checked as fully as one laid out.
+    for (const LevelFile::Extent extent : {LevelFile::Extent::Course, LevelFile::Extent::Fields}) {
+      std::string error;
+      EXPECT_FALSE(LevelFile::Parse(json, "test.json", error, extent)) << c.pointer;
+      EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+    }
   }
 }
 
-class LevelFilesTest : public test::EngineTest {};
+TEST_F(LevelFilesTest, AListedLevelHasItsFieldsButNoGroundLaidOut) {
+  std::string error;
+  const auto course = LevelFile::Load("meadow", error);
+  const auto fields = LevelFile::Load("meadow", error, LevelFile::Extent::Fields);
+  ASSERT_TRUE(course && fields) << error;
+  ASSERT_FALSE(course->scenery.empty());
+  EXPECT_TRUE(fields->scenery.empty());
+  ASSERT_EQ(fields->waypoints.size(), course->waypoints.size());
+  EXPECT_EQ(fields->terrain.track.size(), course->terrain.track.size());
+  EXPECT_EQ(fields->source, course->source);
+  EXPECT_TRUE(std::isnan(fields->waypoints[0].position.y)) << "authored as [x, z]: no ground asked";
+  EXPECT_FALSE(std::isnan(course->waypoints[0].position.y));
+}
 
 TEST_F(LevelFilesTest, EveryShippedCourseLoads) {
   const auto names = LevelFile::Available();

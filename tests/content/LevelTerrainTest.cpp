@@ -46,6 +46,37 @@ TEST(LevelTerrainTest, TheTrackStaysSmoothWhileTheGroundBesideItIsCutAndBumped) 
       EXPECT_NEAR(grid[static_cast<size_t>(z * 51 + x)], t.HeightAt(-100 + 4.0f * x, -200 + 4.0f * z), 1e-4f);
 }
 
+// The ground and the scenery ask only how near the track is within a reach: the answer must be
+// the full distance, to the bit, wherever that is under the reach, or a race would change.
+class TrackReachTest : public test::EngineTest {};
+
+TEST_F(TrackReachTest, ADistanceWithinReachIsTheFullDistanceAndBeyondItStaysBeyond) {
+  for (const std::string& name : LevelFile::Available()) {
+    SCOPED_TRACE(name);
+    std::string error;
+    const std::optional<LevelFile> level = LevelFile::Load(name, error);
+    ASSERT_TRUE(level) << error;
+    const TerrainSettings& t = level->terrain;
+    int near = 0;
+    for (int i = 0; i <= 60; ++i)
+      for (int j = 0; j <= 60; ++j) {
+        const float x = t.centre.x + t.size.x * (static_cast<float>(i) / 60 - 0.5f) + 0.37f;
+        const float z = t.centre.y + t.size.y * (static_cast<float>(j) / 60 - 0.5f) - 0.81f;
+        const float full = t.DistanceToTrack(x, z);
+        for (const float reach : {0.5f, 9.0f, 40.0f}) {
+          const float within = t.DistanceToTrack(x, z, reach);
+          if (full < reach) {
+            ++near;
+            ASSERT_EQ(within, full) << x << ", " << z << " within " << reach;
+          } else {
+            ASSERT_GE(within, reach) << x << ", " << z;
+          }
+        }
+      }
+    EXPECT_GT(near, 0) << "some points near the track";
+  }
+}
+
 TEST(LevelTerrainTest, SceneryKeepsClearOfTheTrackAndRiverAndBridgesTheCrossing) {
   const LevelFile level = Parse(RiverCourse(1));
   int trees = 0, rocks = 0, bridges = 0, fences = 0;

@@ -1,5 +1,6 @@
 #include "content/kit/GamePlayScene.h"
 
+#include <map>
 #include <unordered_set>
 
 #include "camera_hud/BikeCamera.h"
@@ -78,59 +79,74 @@ void LabelCountdown(Timer& countdown) {
   countdown.timeText = label;
 }
 
-struct LevelBuild {
-  BuiltRace race;
+// A level as the gameplay scene knows it: its record for the level controller, and the plan of
+// its race. Reading and planning every level costs little; only the level played is built.
+struct LevelPlan {
   LevelData record;
+  std::optional<RacePlan> race;
 };
 
-// One level under its own root: the race of the level file, the riders' start point under a
-// holder of its own (the level controller removes the holder once the rider stands there), and
-// the level's record for the controller. nullopt (logged) for a bad level file.
-std::optional<LevelBuild> BuildLevel(const std::string& file, const std::string& rootName) {
-  std::string error;
-  std::optional<LevelFile> level = LevelFile::Load(file, error);
-  std::optional<KitLevel> kit = level ? KitLevel::Read(*level, error) : std::nullopt;
-  const std::unordered_set<GameObject*> before = Roots();
-  std::optional<BuiltRace> race = kit ? BuildRace(*level, LevelRaceOptions(), error) : std::nullopt;
-  if (!race) {
-    Log::Error("The gameplay scene leaves out level '" + file + "': " + error);
-    return std::nullopt;
-  }
-  GameObject* root = GameObject::Create(rootName);
-  for (GameObject* o : ObjectRegistry::Current().objects())
-    if (o && o != root && !o->transform()->parent() && !before.count(o)) o->transform()->SetParent(root->transform(), true);
-  if (race->countdown) LabelCountdown(*race->countdown);
-  // The race's screen controller, without screens of its own: the level controller's pause and
-  // result screens serve, and KitPauseLink passes the kit's pause and resume on to it.
-  auto* screens = GameObject::Create("RaceScreens", root->transform())->AddComponent<UIController>();
-  screens->gameManager = race->race;
-  screens->setsTimeScale = false;
-  screens->backKeyToggles = false;
-  race->overlays.ui = screens;
-
-  GameObject* holder = GameObject::Create("Spawn Points", root->transform());
-  Transform* start = GameObject::Create("Rider Start", holder->transform())->transform();
-  start->SetPositionAndRotation(race->level.startPosition, Quaternion::Euler(0, race->level.startYaw, 0));
-
-  LevelBuild built;
-  LevelData& record = built.record;
-  record.mTBManager = race->race;
-  record.LevelName = kit->name;
-  record.LevelObject = root;
-  record.LevelBrief = kit->brief;
-  record.PrimaryPlayer = PlayerSpawn{kit->primaryRider, start};
-  for (const std::string& instruction : kit->objectives) {
+LevelData Record(const KitLevel& kit) {
+  LevelData record;
+  record.LevelName = kit.name;
+  record.LevelBrief = kit.brief;
+  record.PrimaryPlayer = PlayerSpawn{kit.primaryRider, nullptr};
+  for (const std::string& instruction : kit.objectives) {
     ObjectivesInfo objective;
     objective.Instruction = instruction;
     record.Objectives.push_back(std::move(objective));
   }
-  record.EnableTimer = kit->timer;
-  record.Minutes = kit->minutes;
-  record.Seconds = kit->seconds;
-  record.EnableRewards = !kit->rewards.empty();
-  record.LevelRewards = kit->rewards;
-  built.race = std::move(*race);
-  return built;
+  record.EnableTimer = kit.timer;
+  record.Minutes = kit.minutes;
+  record.Seconds = kit.seconds;
+  record.EnableRewards = !kit.rewards.empty();
+  record.LevelRewards = kit.rewards;
+  return record;
+}
+
+// nullopt (logged) for a bad level file. Planned in level order, built or not, so every level
+// draws its grid from the engine's random generator as it always has. A level that is not built
+// is read without laying its course on the ground (no heights, no scenery), checked alike.
+std::optional<LevelPlan> PlanLevel(const std::string& file, bool toBuild, std::map<std::string, BikeTuning>& bikes) {
+  std::string error;
+  std::optional<LevelFile> level =
+      LevelFile::Load(file, error, toBuild ? LevelFile::Extent::Course : LevelFile::Extent::Fields);
+  std::optional<KitLevel> kit = level ? KitLevel::Read(*level, error) : std::nullopt;
+  std::optional<RacePlan> race = kit ? PlanRace(std::move(*level), LevelRaceOptions(), error, &bikes) : std::nullopt;
+  if (!race) {
+    Log::Error("The gameplay scene leaves out level '" + file + "': " + error);
+    return std::nullopt;
+  }
+  return LevelPlan{Record(*kit), std::move(race)};
+}
+
+// The level played, under its own root: the planned race, the riders' start point under a holder
+// of its own (the level controller removes the holder once the rider stands there), and the
+// level's objects in its record.
+BuiltRace BuildLevel(LevelPlan& plan, const std::string& rootName) {
+  const std::unordered_set<GameObject*> before = Roots();
+  BuiltRace race = BuildRace(std::move(*plan.race), LevelRaceOptions());
+  plan.race.reset();
+  GameObject* root = GameObject::Create(rootName);
+  for (GameObject* o : ObjectRegistry::Current().objects())
+    if (o && o != root && !o->transform()->parent() && !before.count(o)) o->transform()->SetParent(root->transform(), true);
+  if (race.countdown) LabelCountdown(*race.countdown);
+  // The race's screen controller, without screens of its own: the level controller's pause and
+  // result screens serve, and KitPauseLink passes the kit's pause and resume on to it.
+  auto* screens = GameObject::Create("RaceScreens", root->transform())->AddComponent<UIController>();
+  screens->gameManager = race.race;
+  screens->setsTimeScale = false;
+  screens->backKeyToggles = false;
+  race.overlays.ui = screens;
+
+  GameObject* holder = GameObject::Create("Spawn Points", root->transform());
+  Transform* start = GameObject::Create("Rider Start", holder->transform())->transform();
+  start->SetPositionAndRotation(race.level.startPosition, Quaternion::Euler(0, race.level.startYaw, 0));
+
+  plan.record.mTBManager = race.race;
+  plan.record.LevelObject = root;
+  plan.record.PrimaryPlayer.SpawnPoint = start;
+  return race;
 }
 
 // The rider as the gameplay scene holds it: a player's bike with its progress tracker, wired to
@@ -302,26 +318,37 @@ void GamePlayScene::Build() {
   cameraObject->AddComponent<Camera>();
   cameraObject->AddComponent<BikeCamera>()->lineOfSightMask = ChaseSightMask();
 
+  // Only the level played is built (terrain, course, race, rivals); every other level is a
+  // record of what the game shows of it (its name, briefing, objectives, clock and rewards). A
+  // different level is another load of the scene: the level controller's next, retry and menu
+  // buttons all load one.
+  controller->ModeType = GameMode::LevelMode;
+  controller->StartLevel = 1;
+  const bool survival = controller->ModeToPlay() == GameMode::SurvivalMode;
+  const int played = survival ? 0 : controller->LevelToPlay();
+  std::map<std::string, BikeTuning> bikes;  // read once for all the levels' rivals
   for (size_t n = 0; n < settings->levels.size(); ++n) {
-    std::optional<LevelBuild> level = BuildLevel(settings->levels[n], "Level " + std::to_string(n + 1));
+    const std::string rootName = "Level " + std::to_string(n + 1);
+    const bool toBuild = static_cast<int>(n) + 1 == played;
+    std::optional<LevelPlan> level = PlanLevel(settings->levels[n], toBuild, bikes);
+    built.levels.emplace_back();
     if (!level) {
       // The level keeps its number, so the ones after it stay where level selection shows them;
       // selection keeps it locked, and a race asked for it says it was left out.
       LevelData refused;
       refused.LevelName = "(left out: " + settings->levels[n] + ")";
-      refused.LevelObject = GameObject::Create("Level " + std::to_string(n + 1));
+      refused.LevelObject = GameObject::Create(rootName);
       refused.PrimaryPlayer = PlayerSpawn{0, nullptr};
       controller->Levels.push_back(refused);
-      built.levels.emplace_back();
       continue;
     }
-    controller->Levels.push_back(level->record);
-    built.levels.push_back(std::move(level->race));
+    if (toBuild) built.levels.back() = BuildLevel(*level, rootName);
+    controller->Levels.push_back(std::move(level->record));
   }
   if (!settings->survival.empty())
-    if (std::optional<LevelBuild> level = BuildLevel(settings->survival, "Survival Level")) {
-      controller->SurvivalLevel = level->record;
-      built.survival = std::move(level->race);
+    if (std::optional<LevelPlan> level = PlanLevel(settings->survival, survival, bikes)) {
+      if (survival) built.survival = BuildLevel(*level, "Survival Level");
+      controller->SurvivalLevel = std::move(level->record);
     }
 
   // One HUD for whichever level is played; each level counts down on its own label.
@@ -336,7 +363,8 @@ void GamePlayScene::Build() {
     for (const RiderEntry& entry : roster->riders) BuildRider(*roster, entry, built.hud, built, players);
 
   controller->Interface = BuildInterface(controller);
-  if (!controller->Levels.empty() && controller->Levels.front().LevelObject.Get() == GameObject::Find("Level 1")) {
+  // Level 1's tutorial comes with level 1: built when level 1 is.
+  if (!built.levels.empty() && built.levels.front().race) {
     std::vector<MobileInputController*> touch;
     for (const BuiltControls& controls : built.controls) touch.push_back(controls.touch);
     firstRide->Build(controller, controller->Levels.front().LevelObject, touch);
@@ -346,8 +374,6 @@ void GamePlayScene::Build() {
   controller->PreviousScene = Scenes::MainMenu;
   controller->NextScene = Scenes::GamePlay;
   controller->EnableLoadingScreen = true;
-  controller->ModeType = GameMode::LevelMode;
-  controller->StartLevel = 1;
   controller->DeactivateOnStart = true;
   controller->EnableBriefing = settings->briefing;
   controller->EnableSurvivalBriefing = settings->survivalBriefing;

@@ -12,20 +12,20 @@ namespace mtb {
 class Kivo_GameController;
 class Player;
 
-// The "GamePlay" scene: every level of assets/kit/gameplay.json side by side, each under its
-// own root "Level n" (the survival level under "Survival Level") holding the level file's course,
-// race manager, checkpoints, finish, rivals, countdown and the riders' start point; the game's
-// riders (assets/kit/riders.json), each a player's bike with its progress tracker and its own
-// touch controls; one chase camera and race HUD; the gameplay interface on "GamePlayUI"; the
-// sound controller and the store; and the level controller on "GameController", which keeps the
-// level chosen, places the chosen rider at its start and connects it to that level's race.
+// The "GamePlay" scene: the level to be played (the one the game manager asks for, or the
+// survival level) under its own root "Level n" ("Survival Level") holding the level file's course,
+// race manager, checkpoints, finish, rivals, countdown and the riders' start point; the records of
+// every level of assets/kit/gameplay.json for the level controller (only the played one has
+// objects); the game's riders (assets/kit/riders.json), each a player's bike with its progress
+// tracker and its own touch controls; one chase camera and race HUD; the gameplay interface on
+// "GamePlayUI"; the sound controller and the store; and the level controller on "GameController",
+// which places the chosen rider at the level's start and connects it to the level's race.
 class GamePlayScene {
  public:
   // What the scene was built from, for headless runs that play it (`mtb race --level N`).
-  // Pointers into levels other than the one played are gone after the first frame.
   struct Built {
-    std::vector<BuiltRace> levels;  // level n at n - 1
-    std::optional<BuiltRace> survival;
+    std::vector<BuiltRace> levels;  // level n at n - 1; empty but for the level played
+    std::optional<BuiltRace> survival;  // only when survival is played
     std::vector<BuiltBike> riders;  // rider k at k - 1
     std::vector<Player*> trackers;
     std::vector<BuiltControls> controls;

@@ -27,7 +27,7 @@ std::vector<std::string> LevelFile::Available() {
   return names;
 }
 
-std::optional<LevelFile> LevelFile::Load(std::string_view name, std::string& error) {
+std::optional<LevelFile> LevelFile::Load(std::string_view name, std::string& error, Extent extent) {
   // Names are plain words: a course name must not reach outside the levels folder.
   if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
                           std::string_view::npos) {
@@ -45,12 +45,13 @@ std::optional<LevelFile> LevelFile::Load(std::string_view name, std::string& err
     error = readError;
     return std::nullopt;
   }
-  return Parse(*json, file.string(), error);
+  return Parse(*json, file.string(), error, extent);
 }
 
-std::optional<LevelFile> LevelFile::Parse(const nlohmann::json& json, const std::string& file, std::string& error) {
+std::optional<LevelFile> LevelFile::Parse(const nlohmann::json& json, const std::string& file, std::string& error,
+                                         Extent extent) {
   std::vector<std::string> problems;
-  LevelFile level = Read(json, file, problems);
+  LevelFile level = Read(json, file, problems, extent);
   if (!problems.empty()) {
     error.clear();
     for (const std::string& line : problems) error += (error.empty() ? "" : "\n") + line;
@@ -145,7 +146,8 @@ void ReadScenery(JsonFields& scenery, ScenerySettings& s) {
 
 }  // namespace
 
-LevelFile LevelFile::Read(const nlohmann::json& json, const std::string& file, std::vector<std::string>& problems) {
+LevelFile LevelFile::Read(const nlohmann::json& json, const std::string& file, std::vector<std::string>& problems,
+                          Extent extent) {
   JsonFields root(json, file);
   LevelFile level;
   level.file = file;
@@ -196,6 +198,7 @@ LevelFile LevelFile::Read(const nlohmann::json& json, const std::string& file, s
   for (const std::string& line : root.errors()) problems.push_back(line);
   // The ground is smoothed along the track, so the track is known before any height is asked.
   for (const WaypointSettings& w : level.waypoints) level.terrain.track.push_back({w.position.x, w.position.z});
+  if (extent == Extent::Fields) return level;
   // Points authored as [x, z] sit just above the ground.
   auto settle = [&](Vector3& p) {
     if (std::isnan(p.y)) p.y = level.terrain.HeightAt(p.x, p.z) + kAboveGround;

@@ -48,6 +48,9 @@ struct TerrainSettings {
   std::vector<float> HeightGrid(Vector2 origin, int columns, int rows, float cellX, float cellZ) const;
   // Metres from (x, z) to the track line; a very large number without a track.
   float DistanceToTrack(float x, float z) const;
+  // The same where it is under `reach` metres; elsewhere some number of at least `reach`. Only
+  // the part of the track within reach is measured, so a far point costs a few comparisons.
+  float DistanceToTrack(float x, float z, float reach) const;
 
  private:
   // The height of the profile and landforms, and in `beside` what only the ground away from the
@@ -109,11 +112,19 @@ struct LevelFile {
   std::vector<SceneryItem> scenery;  // generated from scenerySettings, bridges included
   nlohmann::json source;       // the whole file, for the blocks other content reads
 
+  // How much of the course a read lays out. Every field is read and checked either way.
+  enum class Extent {
+    Course,  // on its ground: heights of the points authored as [x, z], and the scenery
+    Fields,  // as authored, for a level that is only listed: those heights stay NaN, no scenery
+  };
+
   // Reads assets/levels/<name>.json; on a bad or missing field, nullopt and "file: field: what".
-  static std::optional<LevelFile> Load(std::string_view name, std::string& error);
-  static std::optional<LevelFile> Parse(const nlohmann::json& json, const std::string& file, std::string& error);
+  static std::optional<LevelFile> Load(std::string_view name, std::string& error, Extent extent = Extent::Course);
+  static std::optional<LevelFile> Parse(const nlohmann::json& json, const std::string& file, std::string& error,
+                                        Extent extent = Extent::Course);
   // Reads what it can and adds every problem to `problems`, one "file: field: what" line each.
-  static LevelFile Read(const nlohmann::json& json, const std::string& file, std::vector<std::string>& problems);
+  static LevelFile Read(const nlohmann::json& json, const std::string& file, std::vector<std::string>& problems,
+                        Extent extent = Extent::Course);
   static std::filesystem::path Directory();
   static std::vector<std::string> Available();
 

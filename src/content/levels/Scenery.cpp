@@ -69,7 +69,8 @@ std::optional<Vector2> FreeSpot(const LevelFile& level, SceneryRandom& random, c
   for (int attempt = 0; attempt < kAttemptsPerItem; ++attempt) {
     const Vector2 p(t.centre.x + random.Range(-0.5f, 0.5f) * (t.size.x - 2 * kEdgeMargin),
                     t.centre.y + random.Range(-0.5f, 0.5f) * (t.size.y - 2 * kEdgeMargin));
-    if (t.DistanceToTrack(p.x, p.y) < level.scenerySettings.clearance) continue;
+    const float clearance = level.scenerySettings.clearance;
+    if (t.DistanceToTrack(p.x, p.y, clearance) < clearance) continue;
     if (Length(p - start) < kStartClearance || InRiver(t, p, 2)) continue;
     const bool crowded = std::any_of(placed.begin(), placed.end(), [&](const SceneryItem& other) {
       return Length(Vector2(other.position.x, other.position.z) - p) < 3;

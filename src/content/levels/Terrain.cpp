@@ -50,6 +50,23 @@ float TerrainSettings::DistanceToTrack(float x, float z) const {
   return best;
 }
 
+float TerrainSettings::DistanceToTrack(float x, float z, float reach) const {
+  if (track.size() < 2) return DistanceToTrack(x, z);
+  // A segment whose box is a metre beyond reach measures more than reach, rounding and all, so
+  // leaving it out changes no distance under reach.
+  const float box = reach + 1;
+  const Vector2 p(x, z);
+  float best = std::numeric_limits<float>::max();
+  for (size_t i = 1; i < track.size(); ++i) {
+    const Vector2 a = track[i - 1], b = track[i];
+    if (x < std::min(a.x, b.x) - box || x > std::max(a.x, b.x) + box || z < std::min(a.y, b.y) - box ||
+        z > std::max(a.y, b.y) + box)
+      continue;
+    best = std::min(best, DistanceToSegment(p, a, b));
+  }
+  return best;
+}
+
 float TerrainSettings::Shape(float x, float z, float& beside) const {
   float h = ProfileHeight(profile, z);
   const Vector2 p(x, z);
@@ -95,7 +112,8 @@ float TerrainSettings::HeightAt(float x, float z) const {
   float beside = 0;
   const float h = Shape(x, z, beside);
   if (beside == 0) return h;
-  return h + beside * BesideWeight(trackWidth > 0 ? DistanceToTrack(x, z) : 0);
+  // From the band's outer edge on the weight is 1, whatever the distance: only nearer is measured.
+  return h + beside * BesideWeight(trackWidth > 0 ? DistanceToTrack(x, z, trackWidth / 2 + kTrackBlendMetres + 1) : 0);
 }
 
 std::vector<float> TerrainSettings::HeightGrid(Vector2 origin, int columns, int rows, float cellX, float cellZ) const {

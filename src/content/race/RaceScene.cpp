@@ -90,6 +90,13 @@ std::optional<BuiltRace> BuildRace(const std::string& levelName, const RaceOptio
 }
 
 std::optional<BuiltRace> BuildRace(LevelFile level, const RaceOptions& options, std::string& error) {
+  std::optional<RacePlan> plan = PlanRace(std::move(level), options, error);
+  if (!plan) return std::nullopt;
+  return BuildRace(std::move(*plan), options);
+}
+
+std::optional<RacePlan> PlanRace(LevelFile level, const RaceOptions& options, std::string& error,
+                                 std::map<std::string, BikeTuning>* read) {
   auto settings = RaceSettings::Read(level, error);
   if (!settings) return std::nullopt;
   const int count = options.opponents.value_or(static_cast<int>(settings->opponents.size()));
@@ -98,22 +105,41 @@ std::optional<BuiltRace> BuildRace(LevelFile level, const RaceOptions& options, 
     return std::nullopt;
   }
   // Every bike's tuning is read before anything is built, so a bad one leaves the scene untouched.
-  const std::vector<OpponentSettings> riders = Riders(*settings, count);
-  std::map<std::string, BikeTuning> tunings;
+  RacePlan plan;
+  plan.riders = Riders(*settings, count);
   auto need = [&](const std::string& bike) {
-    if (tunings.count(bike)) return true;
+    if (plan.tunings.count(bike)) return true;
+    if (read)
+      if (auto known = read->find(bike); known != read->end()) {
+        plan.tunings.emplace(bike, known->second);
+        return true;
+      }
     auto tuning = BikeTuning::Load(bike, error);
     if (!tuning) return false;
-    tunings.emplace(bike, std::move(*tuning));
+    if (read) read->emplace(bike, *tuning);
+    plan.tunings.emplace(bike, std::move(*tuning));
     return true;
   };
   if (options.player && !options.playerTuning && !need(settings->playerBike)) return std::nullopt;
-  for (const OpponentSettings& rider : riders)
+  for (const OpponentSettings& rider : plan.riders)
     if (!need(rider.bike)) return std::nullopt;
 
+  plan.slots.resize(plan.riders.size());
+  for (size_t k = 0; k < plan.slots.size(); ++k) plan.slots[k] = static_cast<int>(k);
+  if (settings->grid.shuffle)
+    for (size_t k = plan.slots.size(); k > 1; --k)
+      std::swap(plan.slots[k - 1], plan.slots[static_cast<size_t>(Random::Range(0, static_cast<int>(k)))]);
+  plan.level = std::move(level);
+  plan.settings = std::move(*settings);
+  return plan;
+}
+
+BuiltRace BuildRace(RacePlan plan, const RaceOptions& options) {
+  const std::vector<OpponentSettings>& riders = plan.riders;
+  const std::map<std::string, BikeTuning>& tunings = plan.tunings;
   BuiltRace built;
-  built.level = std::move(level);
-  built.settings = *settings;
+  built.level = std::move(plan.level);
+  built.settings = std::move(plan.settings);
   const LevelFile& l = built.level;
   const RaceSettings& s = built.settings;
   BuildBatch batch;
@@ -167,14 +193,9 @@ std::optional<BuiltRace> BuildRace(LevelFile level, const RaceOptions& options, 
                              "rigid_bike");
     built.player.root->transform()->SetPositionAndRotation(l.startPosition, facing);
   }
-  std::vector<int> slots(riders.size());
-  for (size_t k = 0; k < slots.size(); ++k) slots[k] = static_cast<int>(k);
-  if (s.grid.shuffle)
-    for (size_t k = slots.size(); k > 1; --k)
-      std::swap(slots[k - 1], slots[static_cast<size_t>(Random::Range(0, static_cast<int>(k)))]);
   for (size_t k = 0; k < riders.size(); ++k) {
     BuiltBike rival = BuildBike(tunings.at(riders[k].bike), BikeRole::Opponent, "rigid_bike (" + riders[k].name + ")");
-    Vector3 slot = s.GridSlot(slots[k], l.startPosition, l.startYaw);
+    Vector3 slot = s.GridSlot(plan.slots[k], l.startPosition, l.startYaw);
     slot.y = l.terrain.HeightAt(slot.x, slot.z) + kAboveGround;
     rival.root->transform()->SetPositionAndRotation(slot, facing);
     rival.bike->gameManager = built.race;

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,11 +62,32 @@ struct BuiltRace {
   BikeCamera* camera = nullptr;
 };
 
-// Builds the race of a level file (its "race" block) into the running engine, in one build batch:
-// the course, the race manager over the race's waypoints, checkpoint volumes under the flagged
-// waypoints, the finish under the last race waypoint, the rivals with their AI on the grid behind
-// the start line, the countdown, and whatever the options ask for. nullopt and the reason when the
-// level, its race block or a bike is unknown or bad.
+// What a race is built from, read and checked in full before anything is built: the level, its
+// race block, every bike's tuning, and the grid order.
+struct RacePlan {
+  LevelFile level;
+  RaceSettings settings;
+  std::vector<OpponentSettings> riders;  // the rivals in the order they are built
+  std::vector<int> slots;                // grid slot of rider k
+  std::map<std::string, BikeTuning> tunings;  // by bike name, every bike the race needs
+};
+
+// Reads and checks the race of a level file and draws its grid order. The draw is the only thing
+// a race takes from the engine's random generator while it is built, so planning a race and not
+// building it leaves the generator where building it would: the races built after it (and so a
+// seeded run or a replay) come out the same. nullopt and the reason when the race block, the
+// options or a bike is unknown or bad; nothing is drawn then. `read`, when given, holds bikes
+// read for races planned before (taken as they are) and gains those read here.
+std::optional<RacePlan> PlanRace(LevelFile level, const RaceOptions& options, std::string& error,
+                                 std::map<std::string, BikeTuning>* read = nullptr);
+
+// Builds a planned race into the running engine, in one build batch: the course, the race manager
+// over the race's waypoints, checkpoint volumes under the flagged waypoints, the finish under the
+// last race waypoint, the rivals with their AI on the grid behind the start line, the countdown,
+// and whatever the options (those it was planned with) ask for.
+BuiltRace BuildRace(RacePlan plan, const RaceOptions& options);
+// Both steps at once; nullopt and the reason when the level, its race block or a bike is unknown
+// or bad.
 std::optional<BuiltRace> BuildRace(const std::string& levelName, const RaceOptions& options, std::string& error);
 std::optional<BuiltRace> BuildRace(LevelFile level, const RaceOptions& options, std::string& error);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "platform/audio/ClipCache.h"
 #include "platform/core/Log.h"
@@ -51,54 +53,72 @@ void Shape(std::vector<float>& samples, float amplitude) {
   Normalise(samples, amplitude);
 }
 
-AudioClip* Finish(std::string name, std::vector<float> samples, float amplitude) {
-  Shape(samples, amplitude);
-  return AudioClip::Create(std::move(name), std::move(samples), 1, ClipSynth::kSampleRate);
+// The samples are made when something first reads them (a sound device playing the clip): a
+// run without one, or a sound never played, costs only the clip's length.
+AudioClip* Deferred(std::string name, float seconds, std::function<std::vector<float>()> make) {
+  return AudioClip::CreateDeferred(std::move(name), static_cast<int>(FramesOf(seconds)), 1, ClipSynth::kSampleRate,
+                                   std::move(make));
+}
+
+// The cached samples of `key` when there are `frames` of them, else made by `make` and cached.
+std::vector<float> Cached(const ClipCache::Key& key, size_t frames, const std::function<std::vector<float>()>& make) {
+  if (std::optional<std::vector<float>> cached = ClipCache::Read(key); cached && cached->size() == frames)
+    return std::move(*cached);
+  std::vector<float> samples = make();
+  ClipCache::Write(key, samples);
+  return samples;
 }
 
 }  // namespace
 
 AudioClip* ClipSynth::Tone(std::string name, float frequencyHz, float seconds, float amplitude) {
   if (!CheckLength(name, seconds) || !CheckPitch(name, frequencyHz)) return nullptr;
-  std::vector<float> samples(FramesOf(seconds));
-  for (size_t i = 0; i < samples.size(); ++i)
-    samples[i] = static_cast<float>(std::sin(kTwoPi * frequencyHz * static_cast<double>(i) / kSampleRate));
-  return Finish(std::move(name), std::move(samples), amplitude);
+  return Deferred(std::move(name), seconds, [=] {
+    std::vector<float> samples(FramesOf(seconds));
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = static_cast<float>(std::sin(kTwoPi * frequencyHz * static_cast<double>(i) / kSampleRate));
+    Shape(samples, amplitude);
+    return samples;
+  });
 }
 
 AudioClip* ClipSynth::Chirp(std::string name, float startHz, float endHz, float seconds, float amplitude) {
   if (!CheckLength(name, seconds) || !CheckPitch(name, startHz) || !CheckPitch(name, endHz)) return nullptr;
   ClipCache::Key key("Chirp");  // a power and a sine per sample: worth keeping too
   key.Add(startHz).Add(endHz).Add(seconds).Add(amplitude);
-  if (std::optional<std::vector<float>> cached = ClipCache::Read(key))
-    return AudioClip::Create(std::move(name), std::move(*cached), 1, kSampleRate);
-  std::vector<float> samples(FramesOf(seconds));
-  const double ratio = static_cast<double>(endHz) / startHz;
-  double phase = 0.0;
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const double t = static_cast<double>(i) / static_cast<double>(samples.size());
-    const double hz = startHz * std::pow(ratio, t);
-    samples[i] = static_cast<float>(std::sin(phase));
-    phase += kTwoPi * hz / kSampleRate;
-  }
-  Shape(samples, amplitude);
-  ClipCache::Write(key, samples);
-  return AudioClip::Create(std::move(name), std::move(samples), 1, kSampleRate);
+  return Deferred(std::move(name), seconds, [=] {
+    return Cached(key, FramesOf(seconds), [&] {
+      std::vector<float> samples(FramesOf(seconds));
+      const double ratio = static_cast<double>(endHz) / startHz;
+      double phase = 0.0;
+      for (size_t i = 0; i < samples.size(); ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(samples.size());
+        const double hz = startHz * std::pow(ratio, t);
+        samples[i] = static_cast<float>(std::sin(phase));
+        phase += kTwoPi * hz / kSampleRate;
+      }
+      Shape(samples, amplitude);
+      return samples;
+    });
+  });
 }
 
 AudioClip* ClipSynth::NoiseBurst(std::string name, float seconds, float amplitude, uint32_t seed) {
   if (!CheckLength(name, seconds)) return nullptr;
-  std::vector<float> samples(FramesOf(seconds));
-  uint32_t state = seed ? seed : 1u;
-  for (size_t i = 0; i < samples.size(); ++i) {
-    state ^= state << 13;  // xorshift32: repeatable for a seed, fine for noise
-    state ^= state >> 17;
-    state ^= state << 5;
-    const float white = static_cast<float>(state) / 2147483648.0f - 1.0f;
-    const float t = static_cast<float>(i) / static_cast<float>(samples.size());
-    samples[i] = white * std::exp(-5.0f * t);
-  }
-  return Finish(std::move(name), std::move(samples), amplitude);
+  return Deferred(std::move(name), seconds, [=] {
+    std::vector<float> samples(FramesOf(seconds));
+    uint32_t state = seed ? seed : 1u;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      state ^= state << 13;  // xorshift32: repeatable for a seed, fine for noise
+      state ^= state >> 17;
+      state ^= state << 5;
+      const float white = static_cast<float>(state) / 2147483648.0f - 1.0f;
+      const float t = static_cast<float>(i) / static_cast<float>(samples.size());
+      samples[i] = white * std::exp(-5.0f * t);
+    }
+    Shape(samples, amplitude);
+    return samples;
+  });
 }
 
 AudioClip* ClipSynth::MusicLoop(std::string name, const std::vector<Note>& melody, float beatsPerMinute, int repeats,
@@ -112,42 +132,42 @@ AudioClip* ClipSynth::MusicLoop(std::string name, const std::vector<Note>& melod
   for (const Note& note : melody) totalBeats += std::max(0.0f, note.beats);
   const float seconds = static_cast<float>(totalBeats * beatSeconds * repeats);
   if (!CheckLength(name, seconds)) return nullptr;
-  // Seconds of sine sums: made once, then read from the cache on every later start.
+  // Seconds of sine sums: made once, then read from the cache on every later play.
   ClipCache::Key key("MusicLoop");
   for (const Note& note : melody) key.Add(note.frequencyHz).Add(note.beats);
   key.Add(beatsPerMinute).Add(repeats).Add(amplitude);
-  if (std::optional<std::vector<float>> cached = ClipCache::Read(key))
-    return AudioClip::Create(std::move(name), std::move(*cached), 1, kSampleRate);
-  std::vector<float> samples(FramesOf(seconds));
-
-  size_t start = 0;
-  for (int r = 0; r < repeats; ++r) {
-    for (const Note& note : melody) {
-      const size_t length = FramesOf(static_cast<float>(std::max(0.0f, note.beats) * beatSeconds));
-      if (note.frequencyHz > 0.0f && note.frequencyHz < kSampleRate / 2) {
-        for (size_t i = 0; i < length && start + i < samples.size(); ++i) {
-          const double t = static_cast<double>(i) / kSampleRate;
-          const double x = kTwoPi * note.frequencyHz * t;
-          // Odd harmonics give a soft square; each note plucks and decays.
-          const double voice = std::sin(x) + std::sin(3 * x) / 3 + std::sin(5 * x) / 5;
-          const double envelope = std::min(1.0, t / 0.01) * std::exp(-3.0 * t / (length / double(kSampleRate)));
-          samples[start + i] += static_cast<float>(0.6 * voice * envelope);
+  return Deferred(std::move(name), seconds, [=] {
+    return Cached(key, FramesOf(seconds), [&] {
+      std::vector<float> samples(FramesOf(seconds));
+      size_t start = 0;
+      for (int r = 0; r < repeats; ++r) {
+        for (const Note& note : melody) {
+          const size_t length = FramesOf(static_cast<float>(std::max(0.0f, note.beats) * beatSeconds));
+          if (note.frequencyHz > 0.0f && note.frequencyHz < kSampleRate / 2) {
+            for (size_t i = 0; i < length && start + i < samples.size(); ++i) {
+              const double t = static_cast<double>(i) / kSampleRate;
+              const double x = kTwoPi * note.frequencyHz * t;
+              // Odd harmonics give a soft square; each note plucks and decays.
+              const double voice = std::sin(x) + std::sin(3 * x) / 3 + std::sin(5 * x) / 5;
+              const double envelope = std::min(1.0, t / 0.01) * std::exp(-3.0 * t / (length / double(kSampleRate)));
+              samples[start + i] += static_cast<float>(0.6 * voice * envelope);
+            }
+          }
+          start += length;
         }
       }
-      start += length;
-    }
-  }
-  // A low pulse on every beat holds the rhythm.
-  const size_t beatFrames = FramesOf(static_cast<float>(beatSeconds));
-  for (size_t beat = 0; beat < samples.size(); beat += std::max<size_t>(beatFrames, 1)) {
-    for (size_t i = 0; i < beatFrames && beat + i < samples.size(); ++i) {
-      const double t = static_cast<double>(i) / kSampleRate;
-      samples[beat + i] += static_cast<float>(0.5 * std::sin(kTwoPi * 55.0 * t) * std::exp(-12.0 * t));
-    }
-  }
-  Shape(samples, amplitude);
-  ClipCache::Write(key, samples);
-  return AudioClip::Create(std::move(name), std::move(samples), 1, kSampleRate);
+      // A low pulse on every beat holds the rhythm.
+      const size_t beatFrames = FramesOf(static_cast<float>(beatSeconds));
+      for (size_t beat = 0; beat < samples.size(); beat += std::max<size_t>(beatFrames, 1)) {
+        for (size_t i = 0; i < beatFrames && beat + i < samples.size(); ++i) {
+          const double t = static_cast<double>(i) / kSampleRate;
+          samples[beat + i] += static_cast<float>(0.5 * std::sin(kTwoPi * 55.0 * t) * std::exp(-12.0 * t));
+        }
+      }
+      Shape(samples, amplitude);
+      return samples;
+    });
+  });
 }
 
 AudioClip* ClipSynth::DefaultMusicLoop(std::string name, float seconds) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipSynth.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "support/EngineTest.h"
 
@@ -49,6 +52,44 @@ TEST_F(ClipCacheTest, ALaterStartReadsTheSamplesTheFirstMadeAndEachTuneHasItsOwn
   const std::vector<float> faster = Tune(150);
   EXPECT_EQ(CacheFiles().size(), 2u);
   EXPECT_FALSE(SameBits(faster, made));
+}
+
+// A start makes no music: the samples are made (or read from the cache) when first read, which
+// only a sound device does; headless, a clip plays through on its length alone.
+TEST_F(ClipCacheTest, ATuneIsMadeWhenFirstReadAndPlaysHeadlessWithoutBeingMade) {
+  AudioClip* clip = ClipSynth::MusicLoop("tune", {{440, 1}, {0, 0.5f}, {660, 1.5f}}, 120, 2);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->samples(), 6 * ClipSynth::kSampleRate / 2) << "three beats twice at 120 bpm";
+  auto* source = GameObject::Create("Music")->AddComponent<AudioSource>();
+  source->SetClip(clip);
+  source->loop = true;
+  source->Play();
+  Seconds(4);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_NEAR(source->time(), 1.0f, 0.05f) << "looped once on its length";
+  EXPECT_TRUE(CacheFiles().empty()) << "nothing made yet";
+
+  const std::vector<float> made = clip->data();
+  ASSERT_EQ(made.size(), static_cast<size_t>(clip->samples()));
+  EXPECT_GT(*std::max_element(made.begin(), made.end()), 0.1f) << "a sound, not silence";
+  EXPECT_EQ(CacheFiles().size(), 1u) << "kept for later starts";
+  RestartEngine();
+  EXPECT_TRUE(SameBits(Tune(), made));
+}
+
+// A maker that gets the length wrong is held to the length the clip promised.
+TEST_F(ClipCacheTest, ADeferredClipKeepsTheLengthItPromised) {
+  for (const size_t made : {size_t{3}, size_t{8}}) {
+    SCOPED_TRACE(made);
+    AudioClip* clip = AudioClip::CreateDeferred("short", 5, 1, 100, [made] { return std::vector<float>(made, 1.0f); });
+    ASSERT_NE(clip, nullptr);
+    Log::Clear();
+    ASSERT_EQ(clip->data().size(), 5u);
+    EXPECT_EQ(clip->Sample(2, 0), 1.0f);
+    EXPECT_EQ(clip->Sample(4, 0), made < 5 ? 0.0f : 1.0f);
+    EXPECT_TRUE(Log::Contains("made " + std::to_string(made) + " samples for 5"));
+  }
+  EXPECT_EQ(AudioClip::CreateDeferred("none", 5, 1, 100, nullptr), nullptr);
 }
 
 TEST_F(ClipCacheTest, ADamagedFileIsMadeAgainAndReplaced) {
