@@ -3,6 +3,7 @@
 // time per iteration, and prints `ratio NAME VALUE` lines after the benchmark table, so targets are
 // judged on timings measured side by side in the same run.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,10 @@ namespace mtb::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colour only on a terminal: piped output is parsed, and an escape code in front of the first
+  // `ratio` line hides it from a parser anchored at the line start.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
