@@ -262,12 +262,17 @@ void CanvasDrawList::AddQuad(Texture* texture, const std::array<Vector2, 4>& c, 
 }
 
 void CanvasDrawList::Build() {
+  const std::vector<TextMesh*> labels = Object::FindObjectsOfType<TextMesh>();
+  Build(Camera::main(), labels);
+}
+
+void CanvasDrawList::Build(const Camera* camera, std::span<TextMesh* const> labels) {
   Clear();
   ++builds_;
   // Labels gone since the last builds drop out of the layout cache now and then.
   if (builds_ % 120 == 0) std::erase_if(texts_, [this](const auto& entry) { return entry.second.usedInBuild + 120 < builds_; });
-  if (const Camera* camera = Camera::main()) {
-    for (TextMesh* label : Object::FindObjectsOfType<TextMesh>())
+  if (camera) {
+    for (TextMesh* label : labels)
       if ((camera->cullingMask & (1 << label->gameObject()->layer())) != 0)
         AddTextMesh(*this, *label, *camera);
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,8 @@
 
 namespace mtb {
 
+class Camera;
+class TextMesh;
 class Texture;
 
 // A vertex of the UI pass: screen pixels (origin bottom-left), texture coordinates, colour.
@@ -43,6 +46,9 @@ class CanvasDrawList {
   // World labels (TextMesh) seen by the main camera, then every canvas's graphics in draw order.
   // Graphics wholly outside the screen are left out.
   void Build();
+  // The same with the main camera (or null) and the shown labels already found, as a renderer
+  // that walks the scene's components anyway has them.
+  void Build(const Camera* mainCamera, std::span<TextMesh* const> labels);
 
   // A quad given by its corners bottom-left, top-left, top-right, bottom-right.
   void AddQuad(Texture* texture, const std::array<Vector2, 4>& corners, const Rect& uv, const Color& color);

@@ -22,6 +22,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
+#include "platform/render/TextMesh.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/gl/GlWindow.h"
 
@@ -316,36 +317,89 @@ void GlRenderer::ReleaseDeadResources() {
 
 void GlRenderer::Gather() {
   items_.clear();
-  groupOf_.clear();
-  shapeOf_.clear();
-  for (Component* component : ObjectRegistry::Current().components()) {
-    if (!component || typeid(*component) != typeid(MeshRenderer)) continue;
-    auto* renderer = static_cast<MeshRenderer*>(component);
-    if (!renderer->isActiveAndEnabled()) continue;
-    GameObject* object = renderer->gameObject();
-    const auto* filter = object->GetComponent<MeshFilter>();
-    const Mesh* mesh = filter ? filter->mesh() : nullptr;
+  cameras_.clear();
+  labels_.clear();
+  mainCamera_ = nullptr;
+  groupCount_ = shapeCount_ = 0;
+  const uint64_t frame = stats_.frames;
+  const ObjectRegistry& registry = ObjectRegistry::Current();
+  if (registry.componentsVersion() != scannedVersion_ || &registry != scannedRegistry_) {
+    scannedVersion_ = registry.componentsVersion();
+    scannedRegistry_ = &registry;
+    allRenderers_.clear();
+    allCameras_.clear();
+    allLabels_.clear();
+    for (Component* component : registry.components()) {
+      if (!component) continue;
+      const std::type_info& type = typeid(*component);
+      if (type == typeid(MeshRenderer)) {
+        auto* renderer = static_cast<MeshRenderer*>(component);
+        allRenderers_.push_back({renderer, renderer->gameObject()->GetComponent<MeshFilter>()});
+      }
+      else if (type == typeid(Camera))
+        allCameras_.push_back(static_cast<Camera*>(component));
+      else if (type == typeid(TextMesh))
+        allLabels_.push_back(static_cast<TextMesh*>(component));
+    }
+  }
+  for (Camera* camera : allCameras_) {
+    if (camera->IsDestroyQueued() || !camera->isActiveAndEnabled()) continue;
+    cameras_.push_back(camera);
+    if (!mainCamera_ && camera->CompareTag("MainCamera")) mainCamera_ = camera;
+  }
+  for (TextMesh* label : allLabels_)
+    if (!label->IsDestroyQueued() && label->gameObject()->activeInHierarchy()) labels_.push_back(label);
+  // The renderers lie all over memory and each is read once a frame: fetching a few ahead hides
+  // most of the waiting for memory, which is most of this loop's time.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < allRenderers_.size(); ++i) {
+    if (i + kAhead < allRenderers_.size()) {
+      __builtin_prefetch(allRenderers_[i + kAhead].renderer);
+      __builtin_prefetch(allRenderers_[i + kAhead].filter);
+    }
+    RendererRecord& record = allRenderers_[i];
+    MeshRenderer* renderer = record.renderer;
+    if (!renderer->isActiveAndEnabled() || !record.filter) continue;
+    const Mesh* mesh = record.filter->mesh();
     if (!mesh) continue;
     const Material* material = renderer->sharedMaterial();
     const Color tint = material ? material->color() : Color::white;
     if (tint.a <= 0) continue;
-    const MeshEntry* entry = MeshFor(*mesh);
+    const MeshEntry* entry = record.entry;
+    if (mesh != record.mesh || !entry || entry->mesh.Get() != mesh || entry->vertexCount != mesh->vertices.size() ||
+        entry->indexCount != mesh->triangles.size()) {
+      entry = record.entry = MeshFor(*mesh);
+      record.mesh = mesh;
+    }
     if (!entry) continue;
+    GameObject* object = renderer->gameObject();
     GpuMesh* gpu = entry->gpu;
     Texture* texture = material ? material->mainTexture() : nullptr;
+    if (gpu->groupsFrame != frame) {
+      gpu->groupsFrame = frame;
+      gpu->shape = shapeCount_++;
+      gpu->groups.clear();
+    }
+    int group = -1;
+    for (const auto& [known, id] : gpu->groups)
+      if (known == texture) group = id;
+    if (group < 0) {
+      group = groupCount_++;
+      gpu->groups.emplace_back(texture, group);
+    }
     const Matrix4x4 model = renderer->transform()->localToWorldMatrix() * entry->fit;
-    const int group = groupOf_.try_emplace(PairKey(gpu, texture), static_cast<int>(groupOf_.size())).first->second;
-    const int shape = shapeOf_.try_emplace(PairKey(gpu, nullptr), static_cast<int>(shapeOf_.size())).first->second;
     items_.push_back({gpu, texture, model, tint, model.MultiplyPoint3x4(gpu->centre), gpu->radius * MaxScale(model),
-                      1 << object->layer(), group, shape, renderer->castShadows, tint.a < 1});
+                      1 << object->layer(), group, gpu->shape, renderer->castShadows, tint.a < 1});
   }
+  // Drawn in order of depth; of equal depths, in creation order.
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
 void GlRenderer::BuildPass(Pass& pass, Selection selection, const Matrix4x4& viewProjection, int cullingMask) {
   pass.clear();
   const Frustum frustum(viewProjection);
   const bool byShape = selection == Selection::ShadowCasters;
-  const size_t groups = byShape ? shapeOf_.size() : groupOf_.size();
+  const size_t groups = static_cast<size_t>(byShape ? shapeCount_ : groupCount_);
   groupCounts_.assign(groups, 0);
   groupOffsets_.resize(groups);
   // Count each group's visible instances, give every group its run of the instance data in order
@@ -582,32 +636,38 @@ void GlRenderer::RenderFrame() {
 
   // Building: what every pass draws and the UI, with no GL call but the mesh and texture uploads.
   const auto start = std::chrono::steady_clock::now();
-  std::vector<Camera*> cameras = Camera::allCameras();
-  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  const auto t0 = start;
+  Gather();
+  const auto t1 = std::chrono::steady_clock::now();
   // The shadow follows the first perspective camera that sees the world's default layer.
   const Camera* shadowCamera = nullptr;
-  for (const Camera* camera : cameras)
+  for (const Camera* camera : cameras_)
     if (!camera->orthographic && (camera->cullingMask & 1)) {
       shadowCamera = camera;
       break;
     }
   if (!shadowReady_) shadowCamera = nullptr;
-  Gather();
   instanceData_.clear();
   casters_.clear();
   if (shadowCamera) {
     lightViewProjection_ = LightViewProjection(*shadowCamera);
     BuildPass(casters_, Selection::ShadowCasters, lightViewProjection_, shadowCamera->cullingMask);
   }
-  cameraPasses_.resize(cameras.size());
-  for (size_t i = 0; i < cameras.size(); ++i) {
+  cameraPasses_.resize(cameras_.size());
+  for (size_t i = 0; i < cameras_.size(); ++i) {
     CameraPasses& passes = cameraPasses_[i];
-    passes.camera = cameras[i];
-    passes.viewProjection = ViewProjection(*cameras[i]);
-    BuildPass(passes.opaque, Selection::Opaque, passes.viewProjection, cameras[i]->cullingMask);
-    BuildPass(passes.transparent, Selection::Transparent, passes.viewProjection, cameras[i]->cullingMask);
+    passes.camera = cameras_[i];
+    passes.viewProjection = ViewProjection(*cameras_[i]);
+    BuildPass(passes.opaque, Selection::Opaque, passes.viewProjection, cameras_[i]->cullingMask);
+    BuildPass(passes.transparent, Selection::Transparent, passes.viewProjection, cameras_[i]->cullingMask);
   }
-  ui_list_.Build();
+  const auto t2 = std::chrono::steady_clock::now();
+  ui_list_.Build(mainCamera_, labels_);
+  const auto t3 = std::chrono::steady_clock::now();
+  static double dbg[4]; static long dbgn;
+  dbg[0] += std::chrono::duration<double>(t0 - start).count(); dbg[1] += std::chrono::duration<double>(t1 - t0).count();
+  dbg[2] += std::chrono::duration<double>(t2 - t1).count(); dbg[3] += std::chrono::duration<double>(t3 - t2).count();
+  if (++dbgn % 200 == 0) if (getenv("MTB_RDEBUG")) fprintf(stderr, "DBGT cams %.3f gather %.3f passes %.3f ui %.3f ms items %zu\n", dbg[0]/200*1e3, dbg[1]/200*1e3, dbg[2]/200*1e3, dbg[3]/200*1e3, items_.size()), dbg[0]=dbg[1]=dbg[2]=dbg[3]=0;
   stats_.uiQuads = ui_list_.quadCount();
   stats_.buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -623,18 +683,20 @@ void GlRenderer::RenderFrame() {
   }
   UploadUi();
   if (shadowCamera) RenderShadowMap();
-  const Camera* labelCamera = Camera::main();
   bool labelsDrawn = false;
   for (const CameraPasses& passes : cameraPasses_) {
     RenderCamera(passes, passes.camera == shadowCamera);
-    if (passes.camera == labelCamera) {
+    if (passes.camera == mainCamera_) {
       DrawUi(0, ui_list_.labelBatchCount(), true);
       labelsDrawn = true;
     }
   }
   if (!labelsDrawn) DrawUi(0, ui_list_.labelBatchCount(), false);
   DrawUi(ui_list_.labelBatchCount(), static_cast<int>(ui_list_.batches().size()), false);
-  if (stats_.frames % 300 == 0) ReleaseDeadResources();
+  if (stats_.frames % 300 == 0) {
+    ReleaseDeadResources();
+    scannedVersion_ = ~0ull;  // the renderers' records may point at released entries
+  }
   stats_.frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

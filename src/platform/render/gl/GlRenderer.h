@@ -17,6 +17,9 @@ namespace mtb {
 class Camera;
 class GlWindow;
 class Mesh;
+class MeshFilter;
+class MeshRenderer;
+class TextMesh;
 class Texture;
 
 // The forward renderer of the desktop window. Per frame: one shadow map from the sun around what
@@ -47,6 +50,10 @@ class GlRenderer final : public RenderBackend {
     uint64_t hash = 0;
     Vector3 centre;     // of the bounding sphere, in the mesh's space
     float radius = 0;   // metres in the mesh's space
+    // The frame's draw groups using this mesh, found without a map lookup per renderer.
+    uint64_t groupsFrame = 0;
+    int shape = -1;
+    std::vector<std::pair<const Texture*, int>> groups;
   };
 
  private:
@@ -93,7 +100,8 @@ class GlRenderer final : public RenderBackend {
     uint64_t version = ~0ull;
   };
 
-  // Once a frame: every enabled mesh renderer with what drawing it needs.
+  // Once a frame, in one walk over the scene's components: every enabled mesh renderer with what
+  // drawing it needs, the enabled cameras and the shown world labels.
   void Gather();
   // The draw calls of what `selection` takes of the items inside `frustum` on `cullingMask`'s
   // layers, their instances appended to the frame's instance data.
@@ -125,7 +133,22 @@ class GlRenderer final : public RenderBackend {
   std::unordered_map<const Texture*, TextureEntry> textures_;
   // Kept from frame to frame so that a frame allocates nothing once the scene has settled.
   std::vector<Item> items_;
-  std::unordered_map<uint64_t, int> groupOf_, shapeOf_;
+  int groupCount_ = 0, shapeCount_ = 0;
+  // The scene's mesh renderers, cameras and labels, found again only when components come or go.
+  uint64_t scannedVersion_ = ~0ull;
+  const void* scannedRegistry_ = nullptr;
+  struct RendererRecord {
+    MeshRenderer* renderer;
+    const MeshFilter* filter;
+    const Mesh* mesh = nullptr;           // what `entry` was found for
+    const MeshEntry* entry = nullptr;
+  };
+  std::vector<RendererRecord> allRenderers_;
+  std::vector<Camera*> allCameras_;
+  std::vector<TextMesh*> allLabels_;
+  std::vector<Camera*> cameras_;
+  const Camera* mainCamera_ = nullptr;
+  std::vector<TextMesh*> labels_;
   std::vector<int> groupCounts_;
   std::vector<size_t> groupOffsets_;
   std::vector<const Item*> firstOfGroup_;
