@@ -114,9 +114,6 @@ float MaxScale(const Matrix4x4& m) {
   return std::sqrt(largest);
 }
 
-uint64_t PairKey(const void* a, const void* b) {
-  return Fnv(Fnv(14695981039346656037ull, &a, sizeof a), &b, sizeof b);
-}
 
 }  // namespace
 
@@ -334,7 +331,8 @@ void GlRenderer::Gather() {
       const std::type_info& type = typeid(*component);
       if (type == typeid(MeshRenderer)) {
         auto* renderer = static_cast<MeshRenderer*>(component);
-        allRenderers_.push_back({renderer, renderer->gameObject()->GetComponent<MeshFilter>()});
+        GameObject* object = renderer->gameObject();
+        allRenderers_.push_back({renderer, object->GetComponent<MeshFilter>(), object, object->transform()});
       }
       else if (type == typeid(Camera))
         allCameras_.push_back(static_cast<Camera*>(component));
@@ -354,9 +352,13 @@ void GlRenderer::Gather() {
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < allRenderers_.size(); ++i) {
     if (i + kAhead < allRenderers_.size()) {
-      __builtin_prefetch(allRenderers_[i + kAhead].renderer);
-      __builtin_prefetch(allRenderers_[i + kAhead].filter);
+      const RendererRecord& ahead = allRenderers_[i + kAhead];
+      __builtin_prefetch(ahead.renderer);
+      __builtin_prefetch(ahead.filter);
+      __builtin_prefetch(ahead.object);
+      __builtin_prefetch(ahead.transform);
     }
+    if (i + kAhead / 2 < allRenderers_.size()) __builtin_prefetch(allRenderers_[i + kAhead / 2].renderer->sharedMaterial());
     RendererRecord& record = allRenderers_[i];
     MeshRenderer* renderer = record.renderer;
     if (!renderer->isActiveAndEnabled() || !record.filter) continue;
@@ -372,7 +374,7 @@ void GlRenderer::Gather() {
       record.mesh = mesh;
     }
     if (!entry) continue;
-    GameObject* object = renderer->gameObject();
+    GameObject* object = record.object;
     GpuMesh* gpu = entry->gpu;
     Texture* texture = material ? material->mainTexture() : nullptr;
     if (gpu->groupsFrame != frame) {
@@ -387,7 +389,7 @@ void GlRenderer::Gather() {
       group = groupCount_++;
       gpu->groups.emplace_back(texture, group);
     }
-    const Matrix4x4 model = renderer->transform()->localToWorldMatrix() * entry->fit;
+    const Matrix4x4 model = record.transform->localToWorldMatrix() * entry->fit;
     items_.push_back({gpu, texture, model, tint, model.MultiplyPoint3x4(gpu->centre), gpu->radius * MaxScale(model),
                       1 << object->layer(), group, gpu->shape, renderer->castShadows, tint.a < 1});
   }
@@ -636,9 +638,7 @@ void GlRenderer::RenderFrame() {
 
   // Building: what every pass draws and the UI, with no GL call but the mesh and texture uploads.
   const auto start = std::chrono::steady_clock::now();
-  const auto t0 = start;
   Gather();
-  const auto t1 = std::chrono::steady_clock::now();
   // The shadow follows the first perspective camera that sees the world's default layer.
   const Camera* shadowCamera = nullptr;
   for (const Camera* camera : cameras_)
@@ -661,13 +661,7 @@ void GlRenderer::RenderFrame() {
     BuildPass(passes.opaque, Selection::Opaque, passes.viewProjection, cameras_[i]->cullingMask);
     BuildPass(passes.transparent, Selection::Transparent, passes.viewProjection, cameras_[i]->cullingMask);
   }
-  const auto t2 = std::chrono::steady_clock::now();
   ui_list_.Build(mainCamera_, labels_);
-  const auto t3 = std::chrono::steady_clock::now();
-  static double dbg[4]; static long dbgn;
-  dbg[0] += std::chrono::duration<double>(t0 - start).count(); dbg[1] += std::chrono::duration<double>(t1 - t0).count();
-  dbg[2] += std::chrono::duration<double>(t2 - t1).count(); dbg[3] += std::chrono::duration<double>(t3 - t2).count();
-  if (++dbgn % 200 == 0) if (getenv("MTB_RDEBUG")) fprintf(stderr, "DBGT cams %.3f gather %.3f passes %.3f ui %.3f ms items %zu\n", dbg[0]/200*1e3, dbg[1]/200*1e3, dbg[2]/200*1e3, dbg[3]/200*1e3, items_.size()), dbg[0]=dbg[1]=dbg[2]=dbg[3]=0;
   stats_.uiQuads = ui_list_.quadCount();
   stats_.buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

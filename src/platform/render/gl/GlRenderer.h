@@ -15,7 +15,9 @@
 namespace mtb {
 
 class Camera;
+class GameObject;
 class GlWindow;
+class Transform;
 class Mesh;
 class MeshFilter;
 class MeshRenderer;
@@ -140,6 +142,8 @@ class GlRenderer final : public RenderBackend {
   struct RendererRecord {
     MeshRenderer* renderer;
     const MeshFilter* filter;
+    GameObject* object;
+    Transform* transform;
     const Mesh* mesh = nullptr;           // what `entry` was found for
     const MeshEntry* entry = nullptr;
   };
