@@ -614,9 +614,12 @@ void GlRenderer::DrawUi(int firstBatch, int endBatch, bool depthTested) {
   const auto& batches = ui_list_.batches();
   for (int b = firstBatch; b < endBatch; ++b) {
     const UiBatch& batch = batches[static_cast<size_t>(b)];
-    for (int slot = 0; slot < batch.textureCount; ++slot) {
+    // Unused slots get the white texture: WebGL refuses a draw whose sampler's unit still holds
+    // an incompatible texture (the shadow map, a depth texture, sits on unit 1 after the scene).
+    for (int slot = 0; slot < kUiTextureSlots; ++slot) {
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot));
-      glBindTexture(GL_TEXTURE_2D, TextureFor(batch.textures[static_cast<size_t>(slot)]));
+      glBindTexture(GL_TEXTURE_2D, slot < batch.textureCount ? TextureFor(batch.textures[static_cast<size_t>(slot)])
+                                                             : whiteTexture_);
     }
     glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
     ++stats_.drawCalls;
