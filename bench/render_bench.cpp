@@ -1,31 +1,34 @@
-// The cost of drawing the race: level 1's course with twelve bikes at 1280x720 in the game's GL
-// renderer (run it under xvfb-run: software rendering there), with no skid decals and with a
-// thousand. Every frame is timed in parts side by side: the simulation (the engine's frame
-// without drawing), the renderer building what to draw (our CPU work: meshes collected and
-// grouped, the UI laid out), the renderer's whole frame (building plus the driver's time in the
-// draw calls, which under software rendering includes rasterising), and the frame up to the
-// picture on screen. Prints draw calls per frame, the building's and the whole drawing's CPU time
-// as shares of the simulation's, and frames per second.
+// The cost of drawing the game: level 1 played in the real gameplay scene (its course, computer
+// riders, chase camera, HUD and the menus the scene holds) at 1280x720 in the game's GL renderer
+// (run it under xvfb-run: software rendering there), with no skid decals and with a thousand. The
+// player's bike rides by the autopilot. Every frame is timed in parts side by side: the
+// simulation (the engine's frame without drawing), the renderer building what to draw (our CPU
+// work: meshes gathered, culled and grouped, the UI laid out), the renderer's whole frame up to
+// the buffer swap (building plus submitting the GL calls; a software driver does its vertex work
+// there too), and the frame up to the picture on screen. Prints draw calls per frame, the
+// building's and the whole frame's CPU time as shares of the simulation's, and frames per second.
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "BenchRatios.h"
+#include "app/DesktopGame.h"
 #include "bike/skidMarksDestroy.h"
-#include "content/RegisterContent.h"
 #include "content/bike/BikeEffects.h"
+#include "content/kit/FirstRideTutorial.h"
+#include "content/kit/GamePlayScene.h"
 #include "content/race/RaceRun.h"
-#include "content/race/RaceScene.h"
-#include "platform/core/Engine.h"
+#include "kit/Kivo_GameController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/render/gl/GlWindow.h"
+#include "platform/storage/PersistentData.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "race/MTBManager.h"
 
 namespace mtb {
@@ -33,55 +36,44 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The renderer with a stopwatch around its frame.
-class TimedRenderer final : public RenderBackend {
- public:
-  explicit TimedRenderer(std::unique_ptr<GlRenderer> inner) : inner_(std::move(inner)) {}
-  void RenderFrame() override {
-    const auto start = Clock::now();
-    inner_->RenderFrame();
-    lastSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-  }
-  const RenderStats& stats() const override { return inner_->stats(); }
-  double lastSeconds = 0;  // the whole RenderFrame
-
- private:
-  std::unique_ptr<GlRenderer> inner_;
-};
-
 struct Totals {
   double simulation = 0, building = 0, drawing = 0, frame = 0;
   long frames = 0;
   long drawCalls = 0;
+  long instances = 0;
 };
 
 struct World {
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<GlWindow> window;
-  TimedRenderer* renderer = nullptr;
+  std::filesystem::path dataDir;
+  std::unique_ptr<app::DesktopSession> session;
   std::optional<BuiltRace> race;
   Ref<GameObject> decals;
   Totals totals[2];  // no decals, a thousand
 
   bool Open(std::string& error) {
-    RegisterAllContent();
     Log::SetEcho(false);
-    engine = std::make_unique<Engine>();
-    WindowSettings settings;
-    settings.vsync = false;
-    window = GlWindow::Open(settings, error);
-    if (!window) return false;
-    auto gl = GlRenderer::Create(*window, error);
-    if (!gl) return false;
-    auto timed = std::make_unique<TimedRenderer>(std::move(gl));
-    renderer = timed.get();
-    RenderSystem::Install(std::move(timed));
-    int w = 0, h = 0;
-    window->DrawableSize(w, h);
-    Screen::SetResolution(w, h);
-    RaceOptions options;
-    options.opponents = 11;
-    race = BuildRace("meadow", options, error);
+    char pattern[] = "/tmp/render_bench_XXXXXX";
+    if (!mkdtemp(pattern)) {
+      error = "no temporary data folder";
+      return false;
+    }
+    dataDir = pattern;
+    PersistentData::SetDirectory(dataDir);
+    app::DesktopOptions options;
+    options.level = 1;
+    options.window.vsync = false;
+    session = app::DesktopSession::Open(options, error);
+    if (!session) return false;
+    // A player who has had the first ride's tutorial: the race starts once the briefing closes.
+    PlayerPrefs::SetInt(FirstRideTutorial::kSeenKey, 1);
+    for (int i = 0; i < 3; ++i) Frame(nullptr);
+    Kivo_GameController* controller = GamePlayScene::Last().controller;
+    if (!controller) {
+      error = "the gameplay scene has no level controller";
+      return false;
+    }
+    if (controller->Interface.LevelBrief->activeInHierarchy()) controller->HideLevelBrief();
+    race = GamePlayScene::PlayedRace(error);
     if (!race) return false;
     DriveByAutopilot(*race);
     // Through the countdown and away from the start line.
@@ -89,19 +81,30 @@ struct World {
     return true;
   }
 
+  void Close() {
+    decals = nullptr;
+    race.reset();
+    session.reset();
+    PersistentData::ClearOverride();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+  }
+
   void Frame(Totals* into) {
     const auto start = Clock::now();
-    engine->Frame(1.0f / 60.0f);
+    session->Frame(1.0f / 60.0f);
     const auto simulated = Clock::now();
-    window->Swap();
+    session->window().Swap();
     const auto shown = Clock::now();
     if (!into) return;
+    const RenderStats& stats = session->renderer().stats();
     const double frame = std::chrono::duration<double>(simulated - start).count();
-    into->drawing += renderer->lastSeconds;
-    into->building += renderer->stats().buildSeconds;
-    into->simulation += frame - renderer->lastSeconds;
+    into->drawing += stats.frameSeconds;
+    into->building += stats.buildSeconds;
+    into->simulation += frame - stats.frameSeconds;
     into->frame += std::chrono::duration<double>(shown - start).count();
-    into->drawCalls += renderer->stats().drawCalls;
+    into->drawCalls += stats.drawCalls;
+    into->instances += stats.instances;
     ++into->frames;
   }
 
@@ -130,7 +133,7 @@ struct World {
 
 World* g_world = nullptr;
 
-void BM_RaceViewFrame(benchmark::State& state) {
+void BM_GameplayFrame(benchmark::State& state) {
   const bool decals = state.range(0) > 0;
   g_world->SetDecals(decals);
   g_world->Frame(nullptr);
@@ -138,7 +141,7 @@ void BM_RaceViewFrame(benchmark::State& state) {
   const Totals& t = g_world->totals[decals ? 1 : 0];
   state.counters["draw_calls"] = static_cast<double>(t.drawCalls) / static_cast<double>(std::max(1L, t.frames));
 }
-BENCHMARK(BM_RaceViewFrame)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace mtb
@@ -149,10 +152,12 @@ int main(int argc, char** argv) {
     std::printf("render_bench needs a display: run it as xvfb-run -a -s \"-screen 0 1280x720x24\" %s\n", argv[0]);
     return 0;
   }
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   World world;
   std::string error;
   if (!world.Open(error)) {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+    world.Close();
     return 1;
   }
   g_world = &world;
@@ -163,15 +168,14 @@ int main(int argc, char** argv) {
       const double frames = static_cast<double>(std::max(1L, t.frames));
       const std::string label = k == 0 ? "0_decals" : "1000_decals";
       lines.push_back({"draw_calls_per_frame_" + label, static_cast<double>(t.drawCalls) / frames});
+      lines.push_back({"instances_per_frame_" + label, static_cast<double>(t.instances) / frames});
       lines.push_back({"build_cpu_over_simulation_" + label, bench::SafeRatio(t.building, t.simulation)});
-      lines.push_back({"drawing_with_driver_over_simulation_" + label, bench::SafeRatio(t.drawing, t.simulation)});
+      lines.push_back({"build_and_submit_cpu_over_simulation_" + label, bench::SafeRatio(t.drawing, t.simulation)});
       lines.push_back({"frames_per_second_" + label, bench::SafeRatio(frames, t.frame)});
+      lines.push_back({"simulation_ms_per_frame_" + label, 1000 * t.simulation / frames});
     }
     return lines;
   });
-  RenderSystem::Install(nullptr);
-  world.decals = nullptr;
-  world.race.reset();
-  world.engine.reset();
+  world.Close();
   return status;
 }

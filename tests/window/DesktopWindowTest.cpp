@@ -242,6 +242,9 @@ TEST_F(DesktopSessionTest, TheRaceViewsDrawCallsDoNotGrowWithThousandsOfDecals) 
   StartRace();
   Frames(1);
   const int base = session_->renderer().stats().drawCalls;
+  // The whole gameplay scene, its HUD and menus included: trees, rocks and limbs of many sizes
+  // share their shapes, so a few dozen calls draw it.
+  EXPECT_LE(base, 150);
   // A thousand decals sharing a mesh and a material, as a long skid leaves them.
   GameObject* trail = GameObject::Create("Trail");
   Mesh* strip = Mesh::CreatePlane(0.12f, 0.35f);

@@ -26,6 +26,7 @@ void ObjectRegistry::Unregister(GameObject* object) {
 void ObjectRegistry::Register(Component* component, uint8_t callbacks, bool isBehaviour) {
   component->registryIndex_ = static_cast<uint32_t>(components_.size());
   components_.push_back(component);
+  ++componentsVersion_;
   if (!isBehaviour) return;
   auto* b = static_cast<Behaviour*>(component);
   b->callbacks_ = callbacks;
@@ -42,6 +43,7 @@ void ObjectRegistry::Unregister(Component* component) {
   if (component->registryIndex_ < components_.size() && components_[component->registryIndex_] == component) {
     components_[component->registryIndex_] = nullptr;
     needsCompact_ = true;
+    ++componentsVersion_;
   }
 }
 

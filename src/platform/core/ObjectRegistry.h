@@ -21,6 +21,9 @@ class ObjectRegistry {
   // Creation order; destroyed entries read null until the end of the frame.
   const std::vector<GameObject*>& objects() const { return objects_; }
   const std::vector<Component*>& components() const { return components_; }
+  // Grows whenever a component is added or removed, so that a walker of components() (the
+  // renderer, each frame) can keep what it found until the set changes.
+  uint64_t componentsVersion() const { return componentsVersion_; }
 
   void Register(GameObject* object);
   void Unregister(GameObject* object);
@@ -55,6 +58,7 @@ class ObjectRegistry {
   std::vector<Ref<Behaviour>> batch_;
   int batchDepth_ = 0;
   bool needsCompact_ = false;
+  uint64_t componentsVersion_ = 0;
 };
 
 // Defers Awake/OnEnable of everything created in its scope to its end (scene builds, templates).

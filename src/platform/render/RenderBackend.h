@@ -11,6 +11,9 @@ struct RenderStats {
   // CPU seconds the last frame spent building what to draw (collecting and grouping the meshes,
   // laying out the UI), apart from the graphics driver's own time in the draw calls.
   double buildSeconds = 0;
+  // CPU seconds of the whole frame's drawing: the building and every GL call up to the buffer
+  // swap (with a software driver that includes its vertex work, not the rasterising it defers).
+  double frameSeconds = 0;
   uint64_t frames = 0;
 };
 

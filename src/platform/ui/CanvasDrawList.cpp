@@ -7,6 +7,7 @@
 #include "platform/core/Object.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Canvas.h"
@@ -36,6 +37,18 @@ ScreenQuad ScreenQuadOf(const RectTransform& rect, const Canvas& canvas) {
 }
 
 UiVertex Vertex(const Vector2& p, float u, float v, const Color& c) { return {p.x, p.y, u, v, c.r, c.g, c.b, c.a}; }
+
+// Panels moved off the screen (slid-out menus) draw nothing; text may overhang its box, so only
+// what is wholly outside is left out.
+bool OutsideScreen(const ScreenQuad& quad, float width, float height) {
+  float left = quad.corners[0].x, right = left, low = quad.corners[0].y, high = low;
+  for (const Vector2& p : quad.corners) {
+    left = std::min(left, p.x), right = std::max(right, p.x);
+    low = std::min(low, p.y), high = std::max(high, p.y);
+  }
+  const float margin = std::max(right - left, high - low);  // for text overhanging its box
+  return right < -margin || left > width + margin || high < -margin || low > height + margin;
+}
 
 Rect SpriteUv(const Sprite* sprite) {
   if (!sprite || !sprite->texture()) return {0, 0, 1, 1};
@@ -156,6 +169,13 @@ void AddTextMesh(CanvasDrawList& list, const TextMesh& label, const Camera& came
   const ScreenQuad quad{{Vector2{left, bottom}, Vector2{left, bottom + boxH}, Vector2{left + boxW, bottom + boxH},
                          Vector2{left + boxW, bottom}}};
   const TextAnchor alignment = static_cast<TextAnchor>(row * 3 + column);
+  // The label is tested against the scene's depth as if it stood this much nearer the camera: its
+  // glyphs hang a couple of ems below the point it floats at, and the ground or the rider just
+  // under it must not cut them; anything further in front (a bike, a tree, a hill) hides it.
+  const float clearance = 2 * em + 0.5f;
+  const float distance = std::max(camera.nearClipPlane * 1.01f, screen.z - clearance);
+  const Vector4 clip = camera.projectionMatrix() * Vector4(0, 0, -distance, 1);
+  list.SetDepth(clip.w != 0 ? clip.z / clip.w : 0);
   AddText(list, &label, label.text(), quad, size, alignment, 1.0f, false, label.color());
 }
 
@@ -182,48 +202,94 @@ const LaidOutText& CanvasDrawList::LaidOut(const void* owner, const std::string&
 void CanvasDrawList::Clear() {
   vertices_.clear();
   batches_.clear();
+  labelBatches_ = 0;
+  startNewBatch_ = false;
+  depth_ = 0;
   quads_ = 0;
 }
 
-void CanvasDrawList::Reserve(Texture* texture, int vertexCount) {
-  if (batches_.empty() || batches_.back().texture != texture)
-    batches_.push_back({texture, static_cast<int>(vertices_.size()), 0});
-  batches_.back().vertexCount += vertexCount;
+float CanvasDrawList::Reserve(Texture* texture, int vertexCount) {
+  UiBatch* batch = batches_.empty() || startNewBatch_ ? nullptr : &batches_.back();
+  int slot = 0;
+  if (texture && batch) {
+    const auto end = batch->textures.begin() + batch->textureCount;
+    const auto found = std::find(batch->textures.begin(), end, texture);
+    if (found != end) {
+      slot = static_cast<int>(found - batch->textures.begin()) + 1;
+    } else if (batch->textureCount < kUiTextureSlots) {
+      batch->textures[static_cast<size_t>(batch->textureCount)] = texture;
+      slot = ++batch->textureCount;
+    } else {
+      batch = nullptr;
+    }
+  }
+  if (!batch) {
+    startNewBatch_ = false;
+    batches_.push_back({});
+    batch = &batches_.back();
+    batch->firstVertex = static_cast<int>(vertices_.size());
+    if (texture) {
+      batch->textures[0] = texture;
+      batch->textureCount = 1;
+      slot = 1;
+    }
+  }
+  batch->vertexCount += vertexCount;
+  return static_cast<float>(slot);
 }
 
 void CanvasDrawList::AddTriangle(Texture* texture, const UiVertex& a, const UiVertex& b, const UiVertex& c) {
   if (a.a <= 0 && b.a <= 0 && c.a <= 0) return;
-  Reserve(texture, 3);
+  const float slot = Reserve(texture, 3);
+  const size_t first = vertices_.size();
   vertices_.insert(vertices_.end(), {a, b, c});
+  for (size_t i = first; i < vertices_.size(); ++i) {
+    vertices_[i].slot = slot;
+    vertices_[i].z = depth_;
+  }
 }
 
 void CanvasDrawList::AddQuad(Texture* texture, const std::array<Vector2, 4>& c, const Rect& uv, const Color& color) {
   if (color.a <= 0) return;
-  const UiVertex bl = Vertex(c[0], uv.x, uv.y, color), tl = Vertex(c[1], uv.x, uv.y + uv.height, color),
-                 tr = Vertex(c[2], uv.x + uv.width, uv.y + uv.height, color), br = Vertex(c[3], uv.x + uv.width, uv.y, color);
-  Reserve(texture, 6);
+  const float slot = Reserve(texture, 6);
+  auto vertex = [&](const Vector2& p, float u, float v) {
+    return UiVertex{p.x, p.y, u, v, color.r, color.g, color.b, color.a, slot, depth_};
+  };
+  const UiVertex bl = vertex(c[0], uv.x, uv.y), tl = vertex(c[1], uv.x, uv.y + uv.height),
+                 tr = vertex(c[2], uv.x + uv.width, uv.y + uv.height), br = vertex(c[3], uv.x + uv.width, uv.y);
   vertices_.insert(vertices_.end(), {bl, tl, tr, bl, tr, br});
   ++quads_;
 }
 
 void CanvasDrawList::Build() {
+  const std::vector<TextMesh*> labels = Object::FindObjectsOfType<TextMesh>();
+  Build(Camera::main(), labels);
+}
+
+void CanvasDrawList::Build(const Camera* camera, std::span<TextMesh* const> labels) {
   Clear();
   ++builds_;
   // Labels gone since the last builds drop out of the layout cache now and then.
   if (builds_ % 120 == 0) std::erase_if(texts_, [this](const auto& entry) { return entry.second.usedInBuild + 120 < builds_; });
-  if (const Camera* camera = Camera::main()) {
-    for (TextMesh* label : Object::FindObjectsOfType<TextMesh>())
-      if ((camera->cullingMask & (1 << label->gameObject()->layer())) != 0) AddTextMesh(*this, *label, *camera);
+  if (camera) {
+    for (TextMesh* label : labels)
+      if ((camera->cullingMask & (1 << label->gameObject()->layer())) != 0)
+        AddTextMesh(*this, *label, *camera);
   }
+  depth_ = 0;
+  labelBatches_ = static_cast<int>(batches_.size());
+  startNewBatch_ = true;
   EventSystem::UpdateLayout();
+  const float screenWidth = static_cast<float>(Screen::width()), screenHeight = static_cast<float>(Screen::height());
   for (const RaycastResult& entry : EventSystem::GraphicsInDrawOrder()) {
     Graphic* graphic = entry.graphic.Get();
     const Canvas* canvas = graphic ? Canvas::Of(graphic->gameObject()) : nullptr;
     if (!canvas) continue;
-    RectTransform* rect = graphic->rectTransform();
-    const ScreenQuad quad = ScreenQuadOf(*rect, *canvas);
     const Color color = graphic->displayedColor();
     if (color.a <= 0) continue;
+    RectTransform* rect = graphic->rectTransform();
+    const ScreenQuad quad = ScreenQuadOf(*rect, *canvas);
+    if (OutsideScreen(quad, screenWidth, screenHeight)) continue;
     if (auto* image = dynamic_cast<Image*>(graphic)) {
       Sprite* sprite = image->sprite();
       Texture* texture = sprite ? sprite->texture() : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,8 @@
 
 namespace mtb {
 
+class Camera;
+class TextMesh;
 class Texture;
 
 // A vertex of the UI pass: screen pixels (origin bottom-left), texture coordinates, colour.
@@ -18,11 +21,18 @@ struct UiVertex {
   float x, y;
   float u, v;
   float r, g, b, a;
+  float slot = 0;  // 1…kUiTextureSlots: which of its batch's textures it shows; 0: plain colour
+  float z = 0;     // clip-space depth of a world label, tested against the scene; 0 on canvases
 };
 
-// A run of triangles that share one texture (null: plain colour).
+// Textures one UI draw call can show at once: the UI shader samples the one a vertex names, so
+// text in several sizes, icons and plain panels interleave without splitting the call.
+inline constexpr int kUiTextureSlots = 8;
+
+// A run of triangles drawn with one call.
 struct UiBatch {
-  Texture* texture = nullptr;
+  std::array<Texture*, kUiTextureSlots> textures{};  // slot n shows textures[n - 1]
+  int textureCount = 0;
   int firstVertex = 0;
   int vertexCount = 0;
 };
@@ -34,7 +44,11 @@ class CanvasDrawList {
  public:
   void Clear();
   // World labels (TextMesh) seen by the main camera, then every canvas's graphics in draw order.
+  // Graphics wholly outside the screen are left out.
   void Build();
+  // The same with the main camera (or null) and the shown labels already found, as a renderer
+  // that walks the scene's components anyway has them.
+  void Build(const Camera* mainCamera, std::span<TextMesh* const> labels);
 
   // A quad given by its corners bottom-left, top-left, top-right, bottom-right.
   void AddQuad(Texture* texture, const std::array<Vector2, 4>& corners, const Rect& uv, const Color& color);
@@ -42,14 +56,20 @@ class CanvasDrawList {
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<UiBatch>& batches() const { return batches_; }
+  // The first this many batches are the world labels, drawn with the main camera's scene so that
+  // objects in front hide them; the rest are the canvases, drawn over everything.
+  int labelBatchCount() const { return labelBatches_; }
   int quadCount() const { return quads_; }
+  // The clip-space depth given to the vertices added from now on (world labels).
+  void SetDepth(float clipDepth) { depth_ = clipDepth; }
 
   // The layout of a label's text, kept from frame to frame while its text and box stay the same
   // (`owner` names the label).
   const LaidOutText& LaidOut(const void* owner, const std::string& text, const TextLayoutSettings& settings);
 
  private:
-  void Reserve(Texture* texture, int vertexCount);
+  // Makes room in the current batch (or a new one) and returns the slot of `texture` there.
+  float Reserve(Texture* texture, int vertexCount);
 
   struct CachedText {
     std::string text;
@@ -63,6 +83,9 @@ class CanvasDrawList {
 
   std::vector<UiVertex> vertices_;
   std::vector<UiBatch> batches_;
+  int labelBatches_ = 0;
+  bool startNewBatch_ = false;
+  float depth_ = 0;
   int quads_ = 0;
 };
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
 #include "platform/ui/CanvasDrawList.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -98,7 +101,7 @@ TEST_F(CanvasDrawListTest, TextIsDrawnInsideItsBoxWithTheGlyphAtlas) {
   if (!Font::Default().IsLoaded()) GTEST_SKIP() << "no font installed";
   ASSERT_EQ(list.quadCount(), 4);
   ASSERT_EQ(list.batches().size(), 1u);
-  EXPECT_NE(list.batches()[0].texture, nullptr);
+  EXPECT_NE(list.batches()[0].textures[0], nullptr);
   float left = 1e9f, right = -1e9f, low = 1e9f, high = -1e9f;
   for (const UiVertex& v : list.vertices()) {
     left = std::min(left, v.x), right = std::max(right, v.x);
@@ -109,6 +112,46 @@ TEST_F(CanvasDrawListTest, TextIsDrawnInsideItsBoxWithTheGlyphAtlas) {
   EXPECT_NEAR((low + high) / 2, 530.0f, 6.0f);
   EXPECT_GT(high - low, 14.0f);
   EXPECT_LT(high - low, 30.0f);
+}
+
+// Plain panels, icons of their own textures and text interleave in one draw call while its
+// texture slots last; each vertex names the slot of its own texture.
+TEST_F(CanvasDrawListTest, InterleavedTexturesShareABatchUntilItsSlotsRunOut) {
+  std::vector<Texture2D*> icons;
+  for (int i = 0; i < kUiTextureSlots + 2; ++i) {
+    icons.push_back(Texture2D::Create(4, 4, "Icon"));
+    Image* icon = Panel("Icon", nullptr, 20.0f + 60.0f * static_cast<float>(i), 100, 50, 50)->gameObject()->AddComponent<Image>();
+    icon->SetSprite(Sprite::Create(icons.back(), {0, 0, 4, 4}));
+    Panel("Plain", nullptr, 20.0f + 60.0f * static_cast<float>(i), 200, 50, 50)->gameObject()->AddComponent<Image>();
+  }
+  CanvasDrawList list;
+  list.Build();
+  ASSERT_EQ(list.quadCount(), 2 * (kUiTextureSlots + 2));
+  ASSERT_EQ(list.batches().size(), 2u);
+  EXPECT_EQ(list.batches()[0].textureCount, kUiTextureSlots);
+  EXPECT_EQ(list.batches()[1].textureCount, 2);
+  int icon = 0;
+  for (const UiBatch& batch : list.batches())
+    for (int v = batch.firstVertex; v < batch.firstVertex + batch.vertexCount; v += 6) {
+      const UiVertex& corner = list.vertices()[static_cast<size_t>(v)];
+      if (corner.y < 150) {  // an icon: its own texture, in order
+        ASSERT_GT(corner.slot, 0.0f);
+        EXPECT_EQ(batch.textures[static_cast<size_t>(corner.slot) - 1], icons[static_cast<size_t>(icon++)]);
+      } else {
+        EXPECT_EQ(corner.slot, 0.0f) << "a plain panel samples no texture";
+      }
+    }
+  EXPECT_EQ(icon, kUiTextureSlots + 2);
+}
+
+TEST_F(CanvasDrawListTest, PanelsMovedOffTheScreenDrawNothing) {
+  Panel("Shown", nullptr, 100, 100, 200, 100)->gameObject()->AddComponent<Image>();
+  Panel("SlidOutLeft", nullptr, -3000, 100, 200, 100)->gameObject()->AddComponent<Image>();
+  Panel("Below", nullptr, 100, -900, 200, 100)->gameObject()->AddComponent<Image>();
+  Panel("Overhanging", nullptr, -150, 100, 200, 100)->gameObject()->AddComponent<Image>();
+  CanvasDrawList list;
+  list.Build();
+  EXPECT_EQ(list.quadCount(), 2);
 }
 
 }  // namespace

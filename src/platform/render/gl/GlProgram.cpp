@@ -71,6 +71,26 @@ GlProgram::~GlProgram() {
 
 int GlProgram::Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
 
+int GlProgram::Location(const char* name) {
+  for (const auto& [known, location] : locations_)
+    if (known == name) return location;
+  const int location = Uniform(name);
+  locations_.emplace_back(name, location);
+  return location;
+}
+
+void GlProgram::Set(const char* name, int value) { glUniform1i(Location(name), value); }
+void GlProgram::Set(const char* name, float value) { glUniform1f(Location(name), value); }
+void GlProgram::Set(const char* name, const Vector2& v) { glUniform2f(Location(name), v.x, v.y); }
+void GlProgram::Set(const char* name, const Vector3& v) { glUniform3f(Location(name), v.x, v.y, v.z); }
+void GlProgram::Set(const char* name, const Color& c) { glUniform3f(Location(name), c.r, c.g, c.b); }
+void GlProgram::Set(const char* name, const Matrix4x4& m) {
+  glUniformMatrix4fv(Location(name), 1, GL_FALSE, m.data());
+}
+void GlProgram::Set(const char* name, std::span<const int> values) {
+  glUniform1iv(Location(name), static_cast<GLsizei>(values.size()), values.data());
+}
+
 // --- sources ---------------------------------------------------------------------------------------
 
 const char* GlShaderSources::SceneVertex() {
@@ -207,25 +227,42 @@ const char* GlShaderSources::UiVertex() {
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aSlotDepth;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vSlot;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+  vSlot = int(aSlotDepth.x + 0.5);
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, aSlotDepth.y, 1.0);
 }
 )";
 }
 
+// A sampler array may only be indexed by constants in these GLSL versions, hence the chain. The
+// gradients are taken outside it, where every pixel of a 2x2 block runs them.
 const char* GlShaderSources::UiFragment() {
   return R"(
-uniform sampler2D uTexture;
+uniform sampler2D uTextures[8];
 in vec2 vUv;
 in vec4 vColor;
+flat in int vSlot;
 out vec4 fragColor;
 void main() {
-  fragColor = texture(uTexture, vUv) * vColor;
+  vec2 dx = dFdx(vUv);
+  vec2 dy = dFdy(vUv);
+  vec4 texel = vec4(1.0);
+  if (vSlot == 1) texel = textureGrad(uTextures[0], vUv, dx, dy);
+  else if (vSlot == 2) texel = textureGrad(uTextures[1], vUv, dx, dy);
+  else if (vSlot == 3) texel = textureGrad(uTextures[2], vUv, dx, dy);
+  else if (vSlot == 4) texel = textureGrad(uTextures[3], vUv, dx, dy);
+  else if (vSlot == 5) texel = textureGrad(uTextures[4], vUv, dx, dy);
+  else if (vSlot == 6) texel = textureGrad(uTextures[5], vUv, dx, dy);
+  else if (vSlot == 7) texel = textureGrad(uTextures[6], vUv, dx, dy);
+  else if (vSlot == 8) texel = textureGrad(uTextures[7], vUv, dx, dy);
+  fragColor = texel * vColor;
 }
 )";
 }

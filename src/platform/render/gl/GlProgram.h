@@ -1,5 +1,12 @@
 #pragma once
+#include <span>
 #include <string>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
 
 namespace mtb {
 
@@ -15,8 +22,23 @@ class GlProgram {
   unsigned id() const { return program_; }
   int Uniform(const char* name) const;
 
+  // Sets a uniform of the program in use, by name; the location is looked up once. A colour goes
+  // to a vec3 (its alpha is not used by any shader). Names the shader does not use (or that the
+  // compiler optimised away) are ignored, as GL ignores location -1.
+  void Set(const char* name, int value);
+  void Set(const char* name, float value);
+  void Set(const char* name, const Vector2& value);
+  void Set(const char* name, const Vector3& value);
+  void Set(const char* name, const Color& value);
+  void Set(const char* name, const Matrix4x4& value);
+  void Set(const char* name, std::span<const int> values);  // an int or sampler array
+
  private:
+  int Location(const char* name);
+
   unsigned program_ = 0;
+  // Names are the string literals of the renderer, so few that a linear search beats a map.
+  std::vector<std::pair<std::string, int>> locations_;
 };
 
 // The game's shaders.

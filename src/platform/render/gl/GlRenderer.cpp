@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <cmath>
 #include <cstring>
 #include <chrono>
@@ -13,12 +15,14 @@
 #include "platform/core/ObjectRegistry.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
+#include "platform/render/TextMesh.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/gl/GlWindow.h"
 
@@ -42,21 +46,74 @@ uint64_t HashVector(uint64_t hash, const std::vector<T>& values) {
   return values.empty() ? hash : Fnv(hash, values.data(), values.size() * sizeof(T));
 }
 
-uint64_t ContentHash(const Mesh& mesh) {
+// A mesh's shape up to its size: positions moved to the centre of its box and divided by the
+// box's extent along each axis, so boxes, cylinders and the like built at many sizes (trunks,
+// rocks, a rider's limbs) share one GPU mesh and draw as instances, each with the `fit` that
+// stretches the shared shape back to its own. Only where stretching leaves every normal pointing
+// the same way (boxes, cylinders on their axis, anything scaled evenly), since the shader turns
+// normals with the model matrix; otherwise the mesh keeps its own positions.
+struct CanonicalShape {
+  std::vector<Vector3> positions;
+  Matrix4x4 fit;
+  uint64_t hash = 0;
+};
+
+CanonicalShape Canonical(const Mesh& mesh) {
+  Vector3 low = mesh.vertices[0], high = low;
+  for (const Vector3& p : mesh.vertices) {
+    low = Vector3::Min(low, p);
+    high = Vector3::Max(high, p);
+  }
+  const Vector3 centre = (low + high) * 0.5f;
+  Vector3 extent = high - low;
+  // A flat axis (a plane's thickness) is left unscaled.
+  for (float* axis : {&extent.x, &extent.y, &extent.z})
+    if (!(*axis > 1e-6f)) *axis = 1;
+  bool keepsNormals = true;
+  for (const Vector3& n : mesh.normals) {
+    const Vector3 stretched{n.x * extent.x, n.y * extent.y, n.z * extent.z};
+    if (Vector3::Cross(stretched, n).magnitude() > 1e-4f * stretched.magnitude() * n.magnitude()) {
+      keepsNormals = false;
+      break;
+    }
+  }
+  CanonicalShape shape;
+  shape.positions.reserve(mesh.vertices.size());
   uint64_t hash = 14695981039346656037ull;
-  hash = HashVector(hash, mesh.vertices);
+  const uint8_t kind = keepsNormals ? 1 : 0;
+  hash = Fnv(hash, &kind, 1);
+  if (keepsNormals) {
+    // Rounded to 1/2^20 of the box, so that the same shape built at another size (with other
+    // float rounding) hashes alike.
+    constexpr float kGrid = 1048576.0f;
+    for (const Vector3& p : mesh.vertices)
+      shape.positions.push_back({std::round((p.x - centre.x) / extent.x * kGrid) / kGrid,
+                                 std::round((p.y - centre.y) / extent.y * kGrid) / kGrid,
+                                 std::round((p.z - centre.z) / extent.z * kGrid) / kGrid});
+    shape.fit = Matrix4x4::Translate(centre) * Matrix4x4::Scale(extent);
+  } else {
+    shape.positions = mesh.vertices;
+  }
+  hash = HashVector(hash, shape.positions);
   hash = HashVector(hash, mesh.normals);
   hash = HashVector(hash, mesh.uv);
   hash = HashVector(hash, mesh.colors);
-  return HashVector(hash, mesh.triangles);
-}
-
-void SetVec3(GLint location, const Vector3& v) { glUniform3f(location, v.x, v.y, v.z); }
-void SetColor3(GLint location, const Color& c, float scale = 1.0f) {
-  glUniform3f(location, c.r * scale, c.g * scale, c.b * scale);
+  shape.hash = HashVector(hash, mesh.triangles);
+  return shape;
 }
 
 Matrix4x4 ViewProjection(const Camera& camera) { return camera.projectionMatrix() * camera.worldToCameraMatrix(); }
+
+// The largest factor by which a model matrix stretches a length.
+float MaxScale(const Matrix4x4& m) {
+  float largest = 0;
+  for (int col = 0; col < 3; ++col) {
+    const Vector4 c = m.GetColumn(col);
+    largest = std::max(largest, c.x * c.x + c.y * c.y + c.z * c.z);
+  }
+  return std::sqrt(largest);
+}
+
 
 }  // namespace
 
@@ -74,7 +131,7 @@ bool GlRenderer::Init(std::string& error) {
       !ui_.Build(version, GlShaderSources::UiVertex(), GlShaderSources::UiFragment(), error))
     return false;
 
-  glGenBuffers(3, instanceBuffers_);
+  glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &emptyVao_);
 
   glGenVertexArrays(1, &uiVao_);
@@ -88,6 +145,8 @@ bool GlRenderer::Init(std::string& error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, slot)));
   glBindVertexArray(0);
 
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -128,18 +187,18 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &whiteTexture_);
   glDeleteTextures(1, &shadowTexture_);
   glDeleteFramebuffers(1, &shadowFramebuffer_);
-  glDeleteBuffers(3, instanceBuffers_);
+  glDeleteBuffers(1, &instanceBuffer_);
   glDeleteBuffers(1, &uiBuffer_);
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteVertexArrays(1, &emptyVao_);
 }
 
-GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
+const GlRenderer::MeshEntry* GlRenderer::MeshFor(const Mesh& mesh) {
   MeshEntry& entry = meshes_[&mesh];
   // Meshes are built once and then drawn; a change of size (a rebuilt mesh) is uploaded again.
   if (entry.gpu && entry.mesh.Get() == &mesh && entry.vertexCount == mesh.vertices.size() &&
       entry.indexCount == mesh.triangles.size())
-    return entry.gpu;
+    return &entry;
   if (entry.gpu) --entry.gpu->users;
   entry.mesh = const_cast<Mesh*>(&mesh);
   entry.vertexCount = mesh.vertices.size();
@@ -147,20 +206,27 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
   entry.gpu = nullptr;
   if (mesh.vertices.empty() || mesh.triangles.empty() || !mesh.IsValid()) return nullptr;
 
-  const uint64_t hash = ContentHash(mesh);
+  const CanonicalShape shape = Canonical(mesh);
+  entry.fit = shape.fit;
+  const uint64_t hash = shape.hash;
   auto& gpu = gpuMeshes_[hash];
   if (!gpu) {
     gpu = std::make_unique<GpuMesh>();
     gpu->hash = hash;
     std::vector<float> data;
     data.reserve(mesh.vertices.size() * kVertexFloats);
+    Vector3 low = shape.positions[0], high = low;
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-      const Vector3& p = mesh.vertices[i];
+      const Vector3& p = shape.positions[i];
+      low = Vector3::Min(low, p);
+      high = Vector3::Max(high, p);
       const Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up;
       const Vector2 t = i < mesh.uv.size() ? mesh.uv[i] : Vector2::zero;
       const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white;
       data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a});
     }
+    gpu->centre = (low + high) * 0.5f;
+    gpu->radius = (high - low).magnitude() * 0.5f;
     std::vector<GLuint> indices(mesh.triangles.begin(), mesh.triangles.end());
     glGenVertexArrays(1, &gpu->vao);
     glGenBuffers(1, &gpu->vertexBuffer);
@@ -188,7 +254,7 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
   }
   ++gpu->users;
   entry.gpu = gpu.get();
-  return entry.gpu;
+  return &entry;
 }
 
 unsigned GlRenderer::TextureFor(Texture* texture) {
@@ -247,111 +313,168 @@ void GlRenderer::ReleaseDeadResources() {
 }
 
 void GlRenderer::Gather() {
-  const auto start = std::chrono::steady_clock::now();
   items_.clear();
-  collected_ = false;
-  for (Component* component : ObjectRegistry::Current().components()) {
-    if (!component || typeid(*component) != typeid(MeshRenderer)) continue;
-    auto* renderer = static_cast<MeshRenderer*>(component);
-    if (!renderer->isActiveAndEnabled()) continue;
-    GameObject* object = renderer->gameObject();
-    const auto* filter = object->GetComponent<MeshFilter>();
-    const Mesh* mesh = filter ? filter->mesh() : nullptr;
+  cameras_.clear();
+  labels_.clear();
+  mainCamera_ = nullptr;
+  groupCount_ = shapeCount_ = 0;
+  const uint64_t frame = stats_.frames;
+  const ObjectRegistry& registry = ObjectRegistry::Current();
+  if (registry.componentsVersion() != scannedVersion_ || &registry != scannedRegistry_) {
+    scannedVersion_ = registry.componentsVersion();
+    scannedRegistry_ = &registry;
+    allRenderers_.clear();
+    allCameras_.clear();
+    allLabels_.clear();
+    for (Component* component : registry.components()) {
+      if (!component) continue;
+      const std::type_info& type = typeid(*component);
+      if (type == typeid(MeshRenderer)) {
+        auto* renderer = static_cast<MeshRenderer*>(component);
+        GameObject* object = renderer->gameObject();
+        allRenderers_.push_back({renderer, object->GetComponent<MeshFilter>(), object, object->transform()});
+      }
+      else if (type == typeid(Camera))
+        allCameras_.push_back(static_cast<Camera*>(component));
+      else if (type == typeid(TextMesh))
+        allLabels_.push_back(static_cast<TextMesh*>(component));
+    }
+  }
+  for (Camera* camera : allCameras_) {
+    if (camera->IsDestroyQueued() || !camera->isActiveAndEnabled()) continue;
+    cameras_.push_back(camera);
+    if (!mainCamera_ && camera->CompareTag("MainCamera")) mainCamera_ = camera;
+  }
+  for (TextMesh* label : allLabels_)
+    if (!label->IsDestroyQueued() && label->gameObject()->activeInHierarchy()) labels_.push_back(label);
+  // The renderers lie all over memory and each is read once a frame: fetching a few ahead hides
+  // most of the waiting for memory, which is most of this loop's time.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < allRenderers_.size(); ++i) {
+    if (i + kAhead < allRenderers_.size()) {
+      const RendererRecord& ahead = allRenderers_[i + kAhead];
+      __builtin_prefetch(ahead.renderer);
+      __builtin_prefetch(ahead.filter);
+      __builtin_prefetch(ahead.object);
+      __builtin_prefetch(ahead.transform);
+    }
+    if (i + kAhead / 2 < allRenderers_.size()) __builtin_prefetch(allRenderers_[i + kAhead / 2].renderer->sharedMaterial());
+    RendererRecord& record = allRenderers_[i];
+    MeshRenderer* renderer = record.renderer;
+    if (!renderer->isActiveAndEnabled() || !record.filter) continue;
+    const Mesh* mesh = record.filter->mesh();
     if (!mesh) continue;
     const Material* material = renderer->sharedMaterial();
     const Color tint = material ? material->color() : Color::white;
     if (tint.a <= 0) continue;
-    GpuMesh* gpu = MeshFor(*mesh);
-    if (!gpu) continue;
-    items_.push_back({gpu, material ? material->mainTexture() : nullptr, renderer->transform()->localToWorldMatrix(),
-                      tint, 1 << object->layer(), renderer->castShadows});
+    const MeshEntry* entry = record.entry;
+    if (mesh != record.mesh || !entry || entry->mesh.Get() != mesh || entry->vertexCount != mesh->vertices.size() ||
+        entry->indexCount != mesh->triangles.size()) {
+      entry = record.entry = MeshFor(*mesh);
+      record.mesh = mesh;
+    }
+    if (!entry) continue;
+    GameObject* object = record.object;
+    GpuMesh* gpu = entry->gpu;
+    Texture* texture = material ? material->mainTexture() : nullptr;
+    if (gpu->groupsFrame != frame) {
+      gpu->groupsFrame = frame;
+      gpu->shape = shapeCount_++;
+      gpu->groups.clear();
+    }
+    int group = -1;
+    for (const auto& [known, id] : gpu->groups)
+      if (known == texture) group = id;
+    if (group < 0) {
+      group = groupCount_++;
+      gpu->groups.emplace_back(texture, group);
+    }
+    const Matrix4x4 model = record.transform->localToWorldMatrix() * entry->fit;
+    items_.push_back({gpu, texture, model, tint, model.MultiplyPoint3x4(gpu->centre), gpu->radius * MaxScale(model),
+                      1 << object->layer(), group, gpu->shape, renderer->castShadows, tint.a < 1});
   }
-  stats_.buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Drawn in order of depth; of equal depths, in creation order.
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
-void GlRenderer::Collect(int cullingMask) {
-  // The shadow pass and the main camera usually see the same layers: their groups are made once.
-  if (collected_ && collectedMask_ == cullingMask) return;
-  collected_ = true;
-  collectedMask_ = cullingMask;
-  const auto start = std::chrono::steady_clock::now();
-  opaque_.clear();
-  transparent_.clear();
-  casters_.clear();
-  struct Key {
-    GpuMesh* mesh;
-    Texture* texture;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const {
-      return std::hash<const void*>()(k.mesh) * 31 + std::hash<const void*>()(k.texture);
+void GlRenderer::BuildPass(Pass& pass, Selection selection, const Matrix4x4& viewProjection, int cullingMask) {
+  pass.clear();
+  const Frustum frustum(viewProjection);
+  const bool byShape = selection == Selection::ShadowCasters;
+  const size_t groups = static_cast<size_t>(byShape ? shapeCount_ : groupCount_);
+  groupCounts_.assign(groups, 0);
+  groupOffsets_.resize(groups);
+  // Count each group's visible instances, give every group its run of the instance data in order
+  // of first appearance, then write the instances into their runs.
+  firstOfGroup_.assign(groups, nullptr);
+  taken_.resize(items_.size());
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    bool take = (cullingMask & item.layerBit) != 0;
+    switch (selection) {
+      case Selection::ShadowCasters:
+        take = take && item.castsShadow && !item.transparent;
+        break;
+      case Selection::Opaque:
+        take = take && !item.transparent;
+        break;
+      case Selection::Transparent:
+        take = take && item.transparent;
+        break;
     }
-  };
-  std::unordered_map<Key, size_t, KeyHash> opaqueIndex, transparentIndex, casterIndex;
-  auto add = [](std::vector<Group>& groups, std::unordered_map<Key, size_t, KeyHash>& index, const Key& key,
-                const Matrix4x4& model, const Color& tint) {
-    auto [it, inserted] = index.try_emplace(key, groups.size());
-    if (inserted) groups.push_back({key.mesh, key.texture, {}, 0});
-    Group& group = groups[it->second];
-    group.instances.insert(group.instances.end(), model.data(), model.data() + 16);
-    group.instances.insert(group.instances.end(), {tint.r, tint.g, tint.b, tint.a});
-    ++group.count;
-  };
-  for (const Item& item : items_) {
-    if ((cullingMask & item.layerBit) == 0) continue;
-    const Key key{item.mesh, item.texture};
-    if (item.tint.a < 1) {
-      add(transparent_, transparentIndex, key, item.model, item.tint);
-    } else {
-      add(opaque_, opaqueIndex, key, item.model, item.tint);
-      if (item.castsShadow) add(casters_, casterIndex, {item.mesh, nullptr}, item.model, item.tint);
-    }
+    take = take && frustum.Intersects(item.centre, item.radius);
+    taken_[i] = take;
+    if (!take) continue;
+    const size_t g = static_cast<size_t>(byShape ? item.shape : item.group);
+    if (groupCounts_[g]++ == 0) firstOfGroup_[g] = &item;
   }
-  stats_.buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  size_t next = instanceData_.size() / kInstanceFloats;
+  for (size_t g = 0; g < groups; ++g) {
+    if (groupCounts_[g] == 0) continue;
+    groupOffsets_[g] = next;
+    pass.push_back({firstOfGroup_[g]->mesh, byShape ? nullptr : firstOfGroup_[g]->texture, next, groupCounts_[g]});
+    next += static_cast<size_t>(groupCounts_[g]);
+  }
+  instanceData_.resize(next * kInstanceFloats);
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (!taken_[i]) continue;
+    const Item& item = items_[i];
+    const size_t g = static_cast<size_t>(byShape ? item.shape : item.group);
+    float* out = &instanceData_[groupOffsets_[g]++ * kInstanceFloats];
+    std::memcpy(out, item.model.data(), 16 * sizeof(float));
+    out[16] = item.tint.r, out[17] = item.tint.g, out[18] = item.tint.b, out[19] = item.tint.a;
+  }
+  // Draw calls in the order their groups were first met, as the renderers were created: stable
+  // from frame to frame, so the blended passes do not flicker.
+  std::sort(pass.begin(), pass.end(), [](const Batch& a, const Batch& b) { return a.firstInstance < b.firstInstance; });
 }
 
-void GlRenderer::DrawGroups(std::vector<Group>& groups, bool shadowPass) {
-  if (groups.empty()) return;
-  size_t total = 0;
-  for (const Group& g : groups) total += g.instances.size();
-  std::vector<float> all;
-  all.reserve(total);
-  std::vector<size_t> offsets;
-  for (const Group& g : groups) {
-    offsets.push_back(all.size() * sizeof(float));
-    all.insert(all.end(), g.instances.begin(), g.instances.end());
-  }
-  // Each pass fills its own buffer: refilling one the previous pass still draws from would make
-  // the driver wait for that pass to finish.
-  const GLuint instanceBuffer = instanceBuffers_[nextInstanceBuffer_++ % 3];
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(float)), all.data(), GL_STREAM_DRAW);
+void GlRenderer::DrawPass(const Pass& pass, bool shadowPass) {
   const GLsizei stride = kInstanceFloats * sizeof(float);
   GLuint boundTexture = ~0u;
-  for (size_t i = 0; i < groups.size(); ++i) {
-    const Group& g = groups[i];
-    glBindVertexArray(g.mesh->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  for (const Batch& batch : pass) {
+    glBindVertexArray(batch.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t offset = batch.firstInstance * kInstanceFloats * sizeof(float);
     for (GLuint column = 0; column < 5; ++column)
       glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(offsets[i] + column * 4 * sizeof(float)));
+                            reinterpret_cast<void*>(offset + column * 4 * sizeof(float)));
     if (!shadowPass) {
-      const GLuint texture = TextureFor(g.texture);
+      const GLuint texture = TextureFor(batch.texture);
       if (texture != boundTexture) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
         boundTexture = texture;
       }
     }
-    glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr, g.count);
+    glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
     ++stats_.drawCalls;
-    if (!shadowPass) stats_.instances += g.count;
+    if (!shadowPass) stats_.instances += batch.count;
   }
   glBindVertexArray(0);
 }
 
-void GlRenderer::RenderShadowMap(const Camera& camera) {
+Matrix4x4 GlRenderer::LightViewProjection(const Camera& camera) const {
   const RenderSettings& settings = RenderSettings::Current();
   const Vector3 toLight = (-settings.sunDirection).normalized();
   const float radius = settings.shadowDistance * 0.5f;
@@ -364,8 +487,10 @@ void GlRenderer::RenderShadowMap(const Camera& camera) {
   Vector3 lightFocus = lightView.MultiplyPoint3x4(focus);
   const Vector3 snapped{std::floor(lightFocus.x / texel) * texel, std::floor(lightFocus.y / texel) * texel, lightFocus.z};
   lightView = Matrix4x4::Translate(snapped - lightFocus) * lightView;
-  lightViewProjection_ = Matrix4x4::Ortho(-radius, radius, -radius, radius, 1.0f, 320.0f) * lightView;
+  return Matrix4x4::Ortho(-radius, radius, -radius, radius, 1.0f, 320.0f) * lightView;
+}
 
+void GlRenderer::RenderShadowMap() {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   glViewport(0, 0, shadowSize_, shadowSize_);
   glDepthMask(GL_TRUE);
@@ -374,13 +499,14 @@ void GlRenderer::RenderShadowMap(const Camera& camera) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(shadow_.id());
-  glUniformMatrix4fv(shadow_.Uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection_.data());
-  DrawGroups(casters_, true);
+  shadow_.Set("uLightViewProjection", lightViewProjection_);
+  DrawPass(casters_, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::RenderCamera(const Camera& camera, bool withShadow) {
+void GlRenderer::RenderCamera(const CameraPasses& passes, bool withShadow) {
+  const Camera& camera = *passes.camera;
   const RenderSettings& settings = RenderSettings::Current();
   const Rect pixels = camera.pixelRect();
   glViewport(static_cast<GLint>(pixels.x), static_cast<GLint>(pixels.y), static_cast<GLsizei>(pixels.width),
@@ -389,20 +515,20 @@ void GlRenderer::RenderCamera(const Camera& camera, bool withShadow) {
   glScissor(static_cast<GLint>(pixels.x), static_cast<GLint>(pixels.y), static_cast<GLsizei>(pixels.width),
             static_cast<GLsizei>(pixels.height));
   glDepthMask(GL_TRUE);
-  const Matrix4x4 viewProjection = ViewProjection(camera);
   const Vector3 toSun = (-settings.sunDirection).normalized();
+  const Color sunLight = settings.sunColor * settings.sunIntensity;
   switch (camera.clearFlags) {
     case CameraClearFlags::Skybox: {
       glClear(GL_DEPTH_BUFFER_BIT);
       glDisable(GL_DEPTH_TEST);
       glDisable(GL_BLEND);
       glUseProgram(sky_.id());
-      glUniformMatrix4fv(sky_.Uniform("uInverseViewProjection"), 1, GL_FALSE, viewProjection.inverse().data());
-      SetColor3(sky_.Uniform("uZenith"), settings.skyZenith);
-      SetColor3(sky_.Uniform("uHorizon"), settings.skyHorizon);
-      SetColor3(sky_.Uniform("uGround"), settings.groundHaze);
-      SetVec3(sky_.Uniform("uToSun"), toSun);
-      SetColor3(sky_.Uniform("uSunColor"), settings.sunColor, settings.sunIntensity);
+      sky_.Set("uInverseViewProjection", passes.viewProjection.inverse());
+      sky_.Set("uZenith", settings.skyZenith);
+      sky_.Set("uHorizon", settings.skyHorizon);
+      sky_.Set("uGround", settings.groundHaze);
+      sky_.Set("uToSun", toSun);
+      sky_.Set("uSunColor", sunLight);
       glBindVertexArray(emptyVao_);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       ++stats_.drawCalls;
@@ -421,68 +547,84 @@ void GlRenderer::RenderCamera(const Camera& camera, bool withShadow) {
       break;
   }
   glDisable(GL_SCISSOR_TEST);
-
-  Collect(camera.cullingMask);
-  if (opaque_.empty() && transparent_.empty()) return;
+  if (passes.opaque.empty() && passes.transparent.empty()) return;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glUseProgram(scene_.id());
-  glUniformMatrix4fv(scene_.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.data());
-  glUniformMatrix4fv(scene_.Uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection_.data());
-  SetVec3(scene_.Uniform("uToSun"), toSun);
-  SetColor3(scene_.Uniform("uSunColor"), settings.sunColor, settings.sunIntensity);
-  SetColor3(scene_.Uniform("uAmbientSky"), settings.ambientSky);
-  SetColor3(scene_.Uniform("uAmbientGround"), settings.ambientGround);
-  SetVec3(scene_.Uniform("uCameraPosition"), camera.transform()->position());
-  SetColor3(scene_.Uniform("uFogColor"), settings.fogColor);
-  glUniform1f(scene_.Uniform("uFogDensity"), settings.fog ? settings.fogDensity : 0.0f);
-  glUniform1f(scene_.Uniform("uShadowStrength"), withShadow ? settings.shadowStrength : 0.0f);
-  glUniform1f(scene_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
-  glUniform1i(scene_.Uniform("uTexture"), 0);
-  glUniform1i(scene_.Uniform("uShadowMap"), 1);
+  scene_.Set("uViewProjection", passes.viewProjection);
+  scene_.Set("uLightViewProjection", lightViewProjection_);
+  scene_.Set("uToSun", toSun);
+  scene_.Set("uSunColor", sunLight);
+  scene_.Set("uAmbientSky", settings.ambientSky);
+  scene_.Set("uAmbientGround", settings.ambientGround);
+  scene_.Set("uCameraPosition", camera.transform()->position());
+  scene_.Set("uFogColor", settings.fogColor);
+  scene_.Set("uFogDensity", settings.fog ? settings.fogDensity : 0.0f);
+  scene_.Set("uShadowStrength", withShadow ? settings.shadowStrength : 0.0f);
+  scene_.Set("uShadowTexel", 1.0f / static_cast<float>(shadowSize_));
+  scene_.Set("uTexture", 0);
+  scene_.Set("uShadowMap", 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glActiveTexture(GL_TEXTURE0);
 
   glDisable(GL_BLEND);
-  DrawGroups(opaque_, false);
-  if (!transparent_.empty()) {
+  DrawPass(passes.opaque, false);
+  if (!passes.transparent.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawGroups(transparent_, false);
+    DrawPass(passes.transparent, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
 }
 
-void GlRenderer::RenderUi() {
-  const auto start = std::chrono::steady_clock::now();
-  ui_list_.Build();
-  stats_.buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  stats_.uiQuads = ui_list_.quadCount();
-  if (ui_list_.vertices().empty()) return;
+void GlRenderer::UploadUi() {
+  const auto& vertices = ui_list_.vertices();
+  if (vertices.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
+               GL_STREAM_DRAW);
+}
+
+void GlRenderer::DrawUi(int firstBatch, int endBatch, bool depthTested) {
+  if (firstBatch >= endBatch) return;
   glViewport(0, 0, width_, height_);
-  glDisable(GL_DEPTH_TEST);
+  if (depthTested) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(ui_.id());
-  glUniform2f(ui_.Uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
-  glUniform1i(ui_.Uniform("uTexture"), 0);
+  ui_.Set("uScreen", Vector2(static_cast<float>(width_), static_cast<float>(height_)));
+  static constexpr std::array<int, kUiTextureSlots> kUnits = [] {
+    std::array<int, kUiTextureSlots> units{};
+    for (int i = 0; i < kUiTextureSlots; ++i) units[static_cast<size_t>(i)] = i;
+    return units;
+  }();
+  ui_.Set("uTextures", std::span<const int>(kUnits));
   glBindVertexArray(uiVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
-  const auto& vertices = ui_list_.vertices();
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
-               GL_STREAM_DRAW);
-  glActiveTexture(GL_TEXTURE0);
-  for (const UiBatch& batch : ui_list_.batches()) {
-    glBindTexture(GL_TEXTURE_2D, batch.texture ? TextureFor(batch.texture) : whiteTexture_);
+  const auto& batches = ui_list_.batches();
+  for (int b = firstBatch; b < endBatch; ++b) {
+    const UiBatch& batch = batches[static_cast<size_t>(b)];
+    // Unused slots get the white texture: WebGL refuses a draw whose sampler's unit still holds
+    // an incompatible texture (the shadow map, a depth texture, sits on unit 1 after the scene).
+    for (int slot = 0; slot < kUiTextureSlots; ++slot) {
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot));
+      glBindTexture(GL_TEXTURE_2D, slot < batch.textureCount ? TextureFor(batch.textures[static_cast<size_t>(slot)])
+                                                             : whiteTexture_);
+    }
     glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
     ++stats_.drawCalls;
   }
+  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -497,28 +639,62 @@ void GlRenderer::RenderFrame() {
   stats_.buildSeconds = 0;
   ++stats_.frames;
 
-  glViewport(0, 0, width_, height_);
-  glDepthMask(GL_TRUE);
-  glClearColor(0.08f, 0.09f, 0.11f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  std::vector<Camera*> cameras = Camera::allCameras();
-  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Building: what every pass draws and the UI, with no GL call but the mesh and texture uploads.
+  const auto start = std::chrono::steady_clock::now();
+  Gather();
   // The shadow follows the first perspective camera that sees the world's default layer.
   const Camera* shadowCamera = nullptr;
-  for (const Camera* camera : cameras)
+  for (const Camera* camera : cameras_)
     if (!camera->orthographic && (camera->cullingMask & 1)) {
       shadowCamera = camera;
       break;
     }
-  Gather();
-  if (shadowCamera && shadowReady_) {
-    Collect(shadowCamera->cullingMask);
-    RenderShadowMap(*shadowCamera);
+  if (!shadowReady_) shadowCamera = nullptr;
+  instanceData_.clear();
+  casters_.clear();
+  if (shadowCamera) {
+    lightViewProjection_ = LightViewProjection(*shadowCamera);
+    BuildPass(casters_, Selection::ShadowCasters, lightViewProjection_, shadowCamera->cullingMask);
   }
-  for (const Camera* camera : cameras) RenderCamera(*camera, camera == shadowCamera && shadowReady_);
-  RenderUi();
-  if (stats_.frames % 300 == 0) ReleaseDeadResources();
+  cameraPasses_.resize(cameras_.size());
+  for (size_t i = 0; i < cameras_.size(); ++i) {
+    CameraPasses& passes = cameraPasses_[i];
+    passes.camera = cameras_[i];
+    passes.viewProjection = ViewProjection(*cameras_[i]);
+    BuildPass(passes.opaque, Selection::Opaque, passes.viewProjection, cameras_[i]->cullingMask);
+    BuildPass(passes.transparent, Selection::Transparent, passes.viewProjection, cameras_[i]->cullingMask);
+  }
+  ui_list_.Build(mainCamera_, labels_);
+  stats_.uiQuads = ui_list_.quadCount();
+  stats_.buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  glViewport(0, 0, width_, height_);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.08f, 0.09f, 0.11f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Every pass's instances in one upload.
+  if (!instanceData_.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
+                 GL_STREAM_DRAW);
+  }
+  UploadUi();
+  if (shadowCamera) RenderShadowMap();
+  bool labelsDrawn = false;
+  for (const CameraPasses& passes : cameraPasses_) {
+    RenderCamera(passes, passes.camera == shadowCamera);
+    if (passes.camera == mainCamera_) {
+      DrawUi(0, ui_list_.labelBatchCount(), true);
+      labelsDrawn = true;
+    }
+  }
+  if (!labelsDrawn) DrawUi(0, ui_list_.labelBatchCount(), false);
+  DrawUi(ui_list_.labelBatchCount(), static_cast<int>(ui_list_.batches().size()), false);
+  if (stats_.frames % 300 == 0) {
+    ReleaseDeadResources();
+    scannedVersion_ = ~0ull;  // the renderers' records may point at released entries
+  }
+  stats_.frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
