@@ -1,13 +1,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "content/RegisterContent.h"
+#include "content/menus/LockedLevelLook.h"
 #include "kit/Kivo_SaveSystem.h"
+#include "kit/Kivo_StoreManager.h"
 #include "kit/SaveData.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
@@ -16,9 +19,14 @@
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "screens/Kivo_LevelSelection.h"
 #include "screens/Kivo_MainMenu.h"
 #include "support/EngineTest.h"
 
@@ -145,6 +153,54 @@ TEST_F(MenuScreensTest, TheMainMenusSecondRowIsCentredAndEvenlySpaced) {
     EXPECT_NEAR(row[i].left - row[i - 1].right, gap, 1.0f) << i;
     EXPECT_NEAR(row[i].bottom, row[0].bottom, 0.5f) << i;
   }
+}
+
+// Some pixels clear and some solid: a picture, not a blank square.
+bool IsAPicture(const Sprite* sprite) {
+  if (!sprite || !sprite->texture()) return false;
+  const std::vector<Color32>& pixels = sprite->texture()->GetPixels32();
+  const auto clear = std::count_if(pixels.begin(), pixels.end(), [](const Color32& p) { return p.a < 16; });
+  const auto solid = std::count_if(pixels.begin(), pixels.end(), [](const Color32& p) { return p.a > 240; });
+  return clear > 0 && solid > 0;
+}
+
+TEST_F(MenuScreensTest, LockedLevelsShowAPadlockAndTheirNumber) {
+  Open("LevelSelection", 3);
+  const std::vector<Ref<Button>>& buttons = Object::FindObjectOfType<Kivo_LevelSelection>()->LevelButtons;
+  ASSERT_EQ(buttons.size(), 10u);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    const bool locked = !buttons[i]->IsInteractable();
+    EXPECT_EQ(locked, i >= 3) << "three levels reached";
+    auto* look = buttons[i]->gameObject()->GetComponent<LockedLevelLook>();
+    ASSERT_TRUE(look);
+    EXPECT_EQ(look->Shown(), locked);
+    Transform* badge = buttons[i]->transform()->Find("Locked");
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->Find("Number")->gameObject()->GetComponent<Text>()->text(), std::to_string(i + 1));
+    EXPECT_TRUE(IsAPicture(badge->Find("Padlock")->gameObject()->GetComponent<Image>()->sprite()));
+    const Color face = buttons[i]->gameObject()->GetComponent<Image>()->color();
+    EXPECT_EQ(face == LockedLevelLook::kLockedFace, locked);
+  }
+}
+
+TEST_F(MenuScreensTest, EveryStoreItemHasAPictureOfItsOwn) {
+  Open("PlayerSelection");
+  Kivo_StoreManager* store = Kivo_StoreManager::Instance();
+  ASSERT_TRUE(store);
+  store->OpenStore(true);
+  Frames(2);
+  ASSERT_GE(store->VirtualItems.size(), 2u);
+  std::set<std::string> names;
+  for (const Kivo_StoreManager::VirtualItem& item : store->VirtualItems) {
+    SCOPED_TRACE(item.Identifier);
+    Transform* icon = item.ItemButton->transform()->Find("Icon");
+    ASSERT_TRUE(icon && icon->gameObject()->activeInHierarchy());
+    const Sprite* shown = icon->gameObject()->GetComponent<Image>()->sprite();
+    EXPECT_TRUE(IsAPicture(shown));
+    if (shown) names.insert(shown->name);
+  }
+  EXPECT_EQ(names.size(), store->VirtualItems.size()) << "no two items share a picture";
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace mtb {
+
+class Sprite;
+
+// Small pictures for the menus, painted by our own code at start: a padlock for locked levels and
+// one coloured shape per store item.
+namespace icon_sprites {
+
+// A white padlock on clear ground, tinted by the image that shows it.
+Sprite* Padlock();
+// The picture of a store item: a shape and colour of its own for the items the game ships, and a
+// disc whose colour follows the identifier for any other, so no two rows look alike by chance.
+Sprite* StoreItem(const std::string& identifier);
+
+}  // namespace icon_sprites
+}  // namespace mtb
