@@ -1,5 +1,6 @@
 #include "content/kit/PlayerSelectionScene.h"
 
+#include "bike/RotateAround.h"
 #include "content/KitSoundController.h"
 #include "content/bike/Shapes.h"
 #include "content/kit/KitWidgets.h"
@@ -44,6 +45,10 @@ GameObject* StageModel(Transform* stage, const RiderEntry& rider) {
     wheel->transform()->SetLocalPosition(Vector3(0, 0.35f, z));
     Shapes::AddWheel(wheel, 0.35f);
   }
+  // The rider on show turns slowly on the spot, so the whole bike is seen from every side.
+  auto* turntable = model->AddComponent<RotateAround>();
+  turntable->axis = AroundAxis::Y;
+  turntable->angle = PlayerSelectionScene::kTurntableDegreesPerSecond;
   return model;
 }
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "bike/RotateAround.h"
 #include "content/RegisterContent.h"
+#include "content/kit/PlayerSelectionScene.h"
 #include "content/menus/LockedLevelLook.h"
 #include "kit/Kivo_SaveSystem.h"
 #include "kit/Kivo_StoreManager.h"
@@ -201,6 +203,22 @@ TEST_F(MenuScreensTest, EveryStoreItemHasAPictureOfItsOwn) {
     if (shown) names.insert(shown->name);
   }
   EXPECT_EQ(names.size(), store->VirtualItems.size()) << "no two items share a picture";
+}
+
+TEST_F(MenuScreensTest, TheRiderOnShowTurnsSteadilyAboutTheUpright) {
+  Open("PlayerSelection");
+  const RotateAround* turntable = nullptr;
+  for (RotateAround* spinner : Object::FindObjectsOfType<RotateAround>())
+    if (spinner->gameObject()->activeInHierarchy()) turntable = spinner;
+  ASSERT_TRUE(turntable);
+  const Transform* model = turntable->transform();
+  const Vector3 upBefore = model->up();
+  const Vector3 before = model->forward();
+  Seconds(1.5f);
+  // A Y spinner with a positive rate turns forward towards right about its own up.
+  EXPECT_NEAR(Vector3::SignedAngle(before, model->forward(), upBefore),
+              1.5f * PlayerSelectionScene::kTurntableDegreesPerSecond, 0.5f);
+  EXPECT_NEAR(Vector3::Angle(model->up(), upBefore), 0, 0.01f) << "upright all the while";
 }
 
 }  // namespace
