@@ -23,9 +23,11 @@
 #include "kit/KivoSettings.h"
 #include "kit/Kivo_GameController.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/FileIO.h"
 #include "platform/ui/CanvasGroup.h"
@@ -213,7 +215,17 @@ TEST_F(GamePlaySceneTest, ALevelsRivalsRideAtItsRacesLevelAndBeatAPlayerWhoHolds
   EXPECT_TRUE(gc.Interface.LevelFailed->activeSelf()) << "beaten to the line";
 }
 
+// The platform outlives the engine: a test that plays on another one puts the desktop back after.
+class PlatformAs {
+ public:
+  explicit PlatformAs(RuntimePlatform platform) { Application::SetPlatform(platform); }
+  ~PlatformAs() { Application::SetPlatform(RuntimePlatform::DesktopKeyboard); }
+  PlatformAs(const PlatformAs&) = delete;
+  PlatformAs& operator=(const PlatformAs&) = delete;
+};
+
 TEST_F(GamePlaySceneTest, AFreshSavesFirstRideOfLevelOneTeachesTheControlsOnce) {
+  const PlatformAs phone(RuntimePlatform::Android);  // where the cards lift the touch buttons they explain
   GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
   GameManager::Instance().CurrentLevel = 1;
   Kivo_GameController& gc = Load();
@@ -259,6 +271,51 @@ TEST_F(GamePlaySceneTest, AFreshSavesFirstRideOfLevelOneTeachesTheControlsOnce) 
   Kivo_GameController& again = Load();
   EXPECT_EQ(again.TotalObjectives, 1);
   EXPECT_EQ(Object::FindObjectOfType<FirstRideTutorial>()->Tutorial(), nullptr);
+}
+
+TEST_F(GamePlaySceneTest, TheTutorialSpeaksOfTheInputThePlayerHolds) {
+  struct Case {
+    const char* what;
+    RuntimePlatform platform;
+    bool gamepad;
+    const char* pedalWords;  // part of the first card's text
+    bool liftsTouchButton;
+  };
+  for (const Case& c : {Case{"keyboard", RuntimePlatform::DesktopKeyboard, false, "Up or W", false},
+                        Case{"game controller", RuntimePlatform::DesktopKeyboard, true, "right trigger", false},
+                        Case{"touch screen", RuntimePlatform::Android, false, "this button", true}}) {
+    SCOPED_TRACE(c.what);
+    RestartEngine();
+    RegisterAllContent();
+    const PlatformAs platform(c.platform);
+    if (c.gamepad) {
+      InputEvent plugged;
+      plugged.kind = InputEvent::Kind::GamepadConnected;
+      engine().System<InputSystem>().Inject(plugged);
+    }
+    SaveData::Instance = std::make_shared<SaveData>();
+    GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
+    GameManager::Instance().CurrentLevel = 1;
+    Kivo_GameController& gc = Load();
+    gc.HideLevelBrief();
+    Frames(70);
+    const Transform* pedal = GamePlayScene::Last().controls[0].touch->Race->transform();
+    GameObject* panel = Object::FindObjectOfType<FirstRideTutorial>()->Tutorial()->TutorialPanel;
+    Transform* card = panel->transform()->Find("Card Pedal");
+    ASSERT_TRUE(card && card->gameObject()->activeSelf());
+    const std::string text = card->Find("Text")->gameObject()->GetComponent<Text>()->text();
+    EXPECT_NE(text.find(c.pedalWords), std::string::npos) << text;
+    EXPECT_EQ(pedal->parent() == panel->transform(), c.liftsTouchButton);
+    if (c.platform == RuntimePlatform::DesktopKeyboard && !c.gamepad) {
+      // A controller plugged in while the card is up changes its words at once.
+      InputEvent plugged;
+      plugged.kind = InputEvent::Kind::GamepadConnected;
+      engine().System<InputSystem>().Inject(plugged);
+      Frames(2);
+      EXPECT_EQ(card->Find("Text")->gameObject()->GetComponent<Text>()->text(),
+                FirstRideTutorial::CardText(0, FirstRideTutorial::InputKind::Gamepad));
+    }
+  }
 }
 
 TEST_F(GamePlaySceneTest, TheTutorialIsOnlyForLevelOneOnAFreshSave) {
