@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "bike/bicycle_code.h"
+#include "camera_hud/Timer.h"
 #include "content/RegisterContent.h"
 #include "content/kit/GamePlayScene.h"
 #include "bike/MobileInputController.h"
@@ -29,9 +31,11 @@
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/FileIO.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "race/MTBManager.h"
@@ -316,6 +320,49 @@ TEST_F(GamePlaySceneTest, TheTutorialSpeaksOfTheInputThePlayerHolds) {
                 FirstRideTutorial::CardText(0, FirstRideTutorial::InputKind::Gamepad));
     }
   }
+}
+
+// Screen pixels a UI rectangle covers, left, bottom, right, top.
+std::array<float, 4> ScreenBoxOf(Transform* object) {
+  const std::array<Vector3, 4> c = RectTransform::Of(object->gameObject())->GetWorldCorners();
+  return {std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+          std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+}
+
+TEST_F(GamePlaySceneTest, TheCountdownReadsClearOfTheRiderAndHidesWhileTimeIsHeld) {
+  SaveData::Instance = std::make_shared<SaveData>();
+  SaveData::Instance->Level = 2;  // level 1 won before: no tutorial, the countdown starts at once
+  GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
+  GameManager::Instance().CurrentLevel = 1;
+  Kivo_GameController& gc = Load();
+  Transform* badge = GamePlayScene::Last().levels[0].countdown->transform()->Find("CountBadge");
+  ASSERT_NE(badge, nullptr);
+  Frames(10);
+  EXPECT_FALSE(badge->gameObject()->activeInHierarchy()) << "hidden under the briefing";
+
+  gc.HideLevelBrief();
+  Frames(30);
+  ASSERT_TRUE(badge->gameObject()->activeInHierarchy());
+  EventSystem::UpdateLayout();
+  const auto box = ScreenBoxOf(badge);
+  // The rider on screen, from the wheels on the ground to just over the position label above it.
+  const Transform* rider = GamePlayScene::Last().riders[0].root->transform();
+  const Vector3 ground = Camera::main()->WorldToScreenPoint(rider->position());
+  const Vector3 overLabel =
+      Camera::main()->WorldToScreenPoint(rider->Find("PositionLabel")->position() + Vector3(0, 0.3f, 0));
+  ASSERT_GT(ground.z, 0) << "the rider is in front of the camera";
+  ASSERT_TRUE(box[0] < ground.x && ground.x < box[2]) << "the digit stands in the middle, under or over the rider";
+  const float riderBottom = std::min(ground.y, overLabel.y), riderTop = std::max(ground.y, overLabel.y);
+  EXPECT_TRUE(box[3] < riderBottom || box[1] > riderTop)
+      << "badge " << box[1] << "-" << box[3] << " px over the rider's " << riderBottom << "-" << riderTop;
+  for (const char* banner : {"GameTimer", "ObjectivePanel"}) {
+    const auto other = ScreenBoxOf(GameObject::Find(banner)->transform());
+    EXPECT_TRUE(box[3] <= other[1] || other[3] <= box[1] || box[2] <= other[0] || other[2] <= box[0]) << banner;
+  }
+
+  gc.PauseGame();
+  Frames(2);
+  EXPECT_FALSE(badge->gameObject()->activeInHierarchy()) << "hidden under the pause screen";
 }
 
 TEST_F(GamePlaySceneTest, TheTutorialIsOnlyForLevelOneOnAFreshSave) {

@@ -20,12 +20,15 @@
 #include "kit/GameManager.h"
 #include "kit/Kivo_GameController.h"
 #include "kit/Kivo_GameSettings.h"
+#include "kit/KivoSettings.h"
 #include "kit/Kivo_StoreManager.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ObjectRegistry.h"
 #include "platform/core/Resources.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -72,13 +75,32 @@ std::unordered_set<GameObject*> Roots() {
   return roots;
 }
 
+// Below the bike, on the track: the chase view keeps the rider in the middle of the screen and
+// the position label and objective banner above it, so this is where nothing else is drawn.
+constexpr Vector2 kCountdownPosition{0, -240};  // canvas units from the centre
+
+// The countdown stands all but still while the briefing, a tutorial card or the pause screen
+// holds the time (at the pause time scale or below), and its digit would only show through those
+// screens: it is hidden until time runs again.
+class ShownWhileTimeRuns final : public Behaviour {
+ public:
+  Ref<GameObject> shown;
+  void LateUpdate() override {
+    if (GameObject* object = shown) object->SetActive(Time::timeScale() > KivoSettings::GetPauseTimeScale());
+  }
+};
+
 // The level's countdown gets its own label, which leaves the screen with it after "GO".
 void LabelCountdown(Timer& countdown) {
   GameObject* object = countdown.gameObject();
   RectTransform::Of(object);
   auto* canvas = ScaleWithScreen(object->AddComponent<Canvas>());
   canvas->sortingOrder = 2;
-  Text* label = widgets::Label(object->transform(), "Count", "", {0, 80}, {300, 200}, 120);
+  // On a dim badge that keeps it readable on any ground.
+  RectTransform* badge = widgets::Panel(object->transform(), "CountBadge", kCountdownPosition, {200, 140});
+  widgets::Backdrop(badge, Color(0, 0, 0, 0.35f))->raycastTarget = false;
+  Text* label = widgets::Label(badge->transform(), "Count", "", {0, 0}, {200, 140}, 110);
+  object->AddComponent<ShownWhileTimeRuns>()->shown = badge->gameObject();
   countdown.timeText = label;
 }
 
