@@ -97,18 +97,18 @@ void BuildMainMenu() {
   reset->menu = menu;
   menu_art::ActionButton(s, "ResetProgress", "Reset progress", {0, 10}, reset, &ResetConfirmation::Ask, {320, 60});
   Button* closeSettings = menu_art::ActionButton(s, "CloseSettingsScreen", "Close", {0, -190}, menu, &M::CloseSettingsScreen);
-  RectTransform* confirm = Dialogue(ui, "ResetConfirm", "Reset all progress?", {560, 300});
+  RectTransform* confirm = Dialogue(ui, "ResetConfirm", "Reset all progress?", {560, 240});
   reset->panel = ShownObjectOf(confirm);
-  menu_art::ActionButton(confirm->transform(), "ResetGame", "Reset", {-130, -70}, reset, &ResetConfirmation::Confirm,
+  menu_art::ActionButton(confirm->transform(), "ResetGame", "Reset", {-130, -50}, reset, &ResetConfirmation::Confirm,
                          {220, 60});
-  Button* keep = menu_art::ActionButton(confirm->transform(), "CancelReset", "Keep", {130, -70}, reset,
+  Button* keep = menu_art::ActionButton(confirm->transform(), "CancelReset", "Keep", {130, -50}, reset,
                                         &ResetConfirmation::Cancel, {220, 60});
   ShownObjectOf(confirm)->SetActive(false);
 
-  RectTransform* exit = Dialogue(ui, "ExitScreen", "Leave the game?", {560, 300});
+  RectTransform* exit = Dialogue(ui, "ExitScreen", "Leave the game?", {560, 240});
   menu->ExitScreen = ShownObjectOf(exit);
-  Button* quit = menu_art::ActionButton(exit->transform(), "ExitGame", "Quit", {-130, -70}, menu, &M::ExitGame, {220, 60});
-  menu_art::ActionButton(exit->transform(), "CloseExitScreen", "Stay", {130, -70}, menu, &M::CloseExitScreen, {220, 60});
+  Button* quit = menu_art::ActionButton(exit->transform(), "ExitGame", "Quit", {-130, -50}, menu, &M::ExitGame, {220, 60});
+  menu_art::ActionButton(exit->transform(), "CloseExitScreen", "Stay", {130, -50}, menu, &M::CloseExitScreen, {220, 60});
 
   // Return (a controller's A) answers the dialogue on top, and Play only while none is open: the
   // exit question by leaving, the reset question by keeping the progress, the settings by closing.
