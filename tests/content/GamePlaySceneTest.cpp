@@ -32,9 +32,11 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
 #include "platform/storage/FileIO.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -217,6 +219,9 @@ TEST_F(GamePlaySceneTest, ALevelsRivalsRideAtItsRacesLevelAndBeatAPlayerWhoHolds
   EXPECT_EQ(GameManager::Instance().CurrentLevel, 1);
   EXPECT_GT(rivalsTop, 20);
   EXPECT_TRUE(gc.Interface.LevelFailed->activeSelf()) << "beaten to the line";
+  const Sprite* reasonPicture = gc.Interface.ReasonIcon->sprite();
+  EXPECT_TRUE(gc.Interface.ReasonPanel->activeSelf() && reasonPicture && reasonPicture->texture())
+      << "the reason is shown with its picture, not a blank square";
 }
 
 // The platform outlives the engine: a test that plays on another one puts the desktop back after.

@@ -15,6 +15,7 @@
 #include "content/kit/RiderBike.h"
 #include "content/kit/RiderRoster.h"
 #include "content/kit/StoreTemplate.h"
+#include "content/menus/IconSprites.h"
 #include "bike/MobileInputController.h"
 #include "bike/TouchController.h"
 #include "kit/GameManager.h"
@@ -276,14 +277,14 @@ GamePlayUI BuildInterface(Kivo_GameController* controller) {
 
   // Above the result panels: the reward lines and the reason of a loss.
   RectTransform* rewards = widgets::Panel(ui, "RewardsPanel", {0, 40}, {500, 180});
-  widgets::Backdrop(rewards, Color(0.1f, 0.3f, 0.1f, 0.8f))->raycastTarget = false;
+  widgets::Backdrop(rewards, Color(0.1f, 0.3f, 0.1f, 0.92f))->raycastTarget = false;
   face.RewardsPanel = rewards->gameObject();
   widgets::Label(rewards->transform(), "Title", "Coins earned", {0, 60}, {480, 40}, 28);
   for (int i = 0; i < 3; ++i)
     face.RewardsText.push_back(widgets::Label(rewards->transform(), "Reward " + std::to_string(i + 1), "",
                                               {0, 15.0f - 40.0f * static_cast<float>(i)}, {480, 36}, 28));
   RectTransform* reason = widgets::Panel(ui, "ReasonPanel", {0, 40}, {700, 120});
-  widgets::Backdrop(reason, Color(0.35f, 0.05f, 0.05f, 0.8f))->raycastTarget = false;
+  widgets::Backdrop(reason, Color(0.35f, 0.05f, 0.05f, 0.92f))->raycastTarget = false;
   face.ReasonPanel = reason->gameObject();
   face.ReasonIcon = widgets::Backdrop(widgets::Panel(reason->transform(), "ReasonIcon", {-300, 0}, {80, 80}), Color::white);
   face.ReasonText = widgets::Label(reason->transform(), "ReasonText", "", {50, 0}, {580, 100}, 26);
@@ -363,7 +364,8 @@ void GamePlayScene::Build() {
     for (const BuiltControls& controls : built.controls) touch.push_back(controls.touch);
     firstRide->Build(controller, controller->Levels.front().LevelObject, touch);
   }
-  for (const std::string& text : settings->reasons) controller->Reasons.push_back(GameOverReason{nullptr, text});
+  Sprite* flag = settings->reasons.empty() ? nullptr : icon_sprites::FinishFlag();
+  for (const std::string& text : settings->reasons) controller->Reasons.push_back(GameOverReason{flag, text});
   controller->Players = players;
   controller->PreviousScene = Scenes::MainMenu;
   controller->NextScene = Scenes::GamePlay;

@@ -92,6 +92,15 @@ bool BellShape(Vector2 p) {
   return dome || rim || clapper || knob;
 }
 
+bool FinishFlagShape(Vector2 p) {
+  if (InBox(p, -0.85f, -0.95f, -0.72f, 0.9f)) return true;  // the pole
+  if (!InBox(p, -0.72f, 0.0f, 0.85f, 0.85f)) return false;
+  constexpr int kColumns = 5, kRows = 3;
+  const int column = static_cast<int>((p.x + 0.72f) / (1.57f / kColumns));
+  const int row = static_cast<int>(p.y / (0.85f / kRows));
+  return (column + row) % 2 == 0;
+}
+
 bool DiscShape(Vector2 p) { return Length(p) < 0.8f; }
 
 // A bright colour from the identifier's letters: the same item always gets the same one.
@@ -115,6 +124,8 @@ Color ColourOf(const std::string& identifier) {
 }  // namespace
 
 Sprite* Padlock() { return Paint("Padlock", PadlockShape, Color::white); }
+
+Sprite* FinishFlag() { return Paint("FinishFlag", FinishFlagShape, Color::white); }
 
 Sprite* StoreItem(const std::string& identifier) {
   struct Look {
