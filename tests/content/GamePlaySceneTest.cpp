@@ -360,6 +360,7 @@ TEST_F(GamePlaySceneTest, TheCountdownReadsClearOfTheRiderAndHidesWhileTimeIsHel
   const float riderBottom = std::min(ground.y, overLabel.y), riderTop = std::max(ground.y, overLabel.y);
   EXPECT_TRUE(box[3] < riderBottom || box[1] > riderTop)
       << "badge " << box[1] << "-" << box[3] << " px over the rider's " << riderBottom << "-" << riderTop;
+  EXPECT_TRUE(rider->Find("PositionLabel")->gameObject()->activeSelf()) << "the chase view shows the rider's place";
   for (const char* banner : {"GameTimer", "ObjectivePanel"}) {
     const auto other = ScreenBoxOf(GameObject::Find(banner)->transform());
     EXPECT_TRUE(box[3] <= other[1] || other[3] <= box[1] || box[2] <= other[0] || other[2] <= box[0]) << banner;
