@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/core/Engine.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/render/Sprite.h"
@@ -19,7 +20,15 @@ constexpr int kSubsamples = 4;   // per pixel and axis, for soft edges
 // Whether a point of the picture (x and y from -1 to 1, y up) is inside the shape.
 using Shape = std::function<bool(Vector2)>;
 
+// Painted once for the whole run: every scene load builds its menus again, and run-time assets
+// live as long as the engine, so a fresh picture per load would grow the game with every race.
+struct IconAssets final : EngineSystem {
+  std::map<std::string, Sprite*> painted;  // by name
+};
+
 Sprite* Paint(const std::string& name, const Shape& inside, const Color& color) {
+  Sprite*& cached = Engine::Current().System<IconAssets>().painted[name];
+  if (cached) return cached;
   Texture2D* texture = Texture2D::Create(kSize, kSize, name);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
@@ -37,6 +46,7 @@ Sprite* Paint(const std::string& name, const Shape& inside, const Color& color) 
   texture->Apply();
   Sprite* sprite = Sprite::Create(texture, Rect(0, 0, kSize, kSize));
   if (sprite) sprite->name = name;
+  cached = sprite;
   return sprite;
 }
 

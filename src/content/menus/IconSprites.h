@@ -5,7 +5,7 @@ namespace mtb {
 
 class Sprite;
 
-// Small pictures for the menus, painted by our own code at start: a padlock for locked levels, a
+// Small pictures for the menus, painted by our own code once per run: a padlock for locked levels, a
 // finish flag for a lost race and one coloured shape per store item.
 namespace icon_sprites {
 
