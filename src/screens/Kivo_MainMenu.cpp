@@ -78,7 +78,12 @@ void Kivo_MainMenu::Start() {
 }
 
 void Kivo_MainMenu::Update() {
-  if (Input::GetKeyDown(KeyCode::Escape)) OpenExitScreen();
+  if (!Input::GetKeyDown(KeyCode::Escape)) return;
+  // Back steps out of an open panel first; from the bare menu it asks whether to leave.
+  const auto shown = [](const GameObject* panel) { return panel && panel->activeSelf(); };
+  if (shown(ExitScreen)) CloseExitScreen();
+  else if (shown(SettingsScreen)) CloseSettingsScreen();
+  else OpenExitScreen();
 }
 
 void Kivo_MainMenu::OnDestroy() {

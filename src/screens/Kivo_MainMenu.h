@@ -12,7 +12,8 @@ class Sprite;
 // The kit's main menu: initialises the kit, shows the main-menu adverts, starts the menu music,
 // restores the sound toggles from the save file and serves the menu's buttons (play in level or
 // survival mode, settings and exit screens, sound toggles, share, rate, more games, social links,
-// privacy, reset of all progress). The back key opens the exit screen.
+// privacy, reset of all progress). The back key opens the exit screen, or closes the exit or
+// settings screen that is open.
 class Kivo_MainMenu final : public Behaviour {
  public:
   Scenes NextScene = Scenes::MainMenu;  // level mode continues here

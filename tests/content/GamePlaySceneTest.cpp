@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "bike/bicycle_code.h"
+#include "camera_hud/Timer.h"
 #include "content/RegisterContent.h"
 #include "content/kit/GamePlayScene.h"
 #include "bike/MobileInputController.h"
@@ -23,14 +25,20 @@
 #include "kit/KivoSettings.h"
 #include "kit/Kivo_GameController.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
 #include "platform/storage/FileIO.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "race/MTBManager.h"
@@ -285,9 +293,22 @@ TEST_F(GamePlaySceneTest, ALevelsRivalsRideAtItsRacesLevelAndBeatAPlayerWhoHolds
   EXPECT_EQ(GameManager::Instance().CurrentLevel, 1);
   EXPECT_GT(rivalsTop, 20);
   EXPECT_TRUE(gc.Interface.LevelFailed->activeSelf()) << "beaten to the line";
+  const Sprite* reasonPicture = gc.Interface.ReasonIcon->sprite();
+  EXPECT_TRUE(gc.Interface.ReasonPanel->activeSelf() && reasonPicture && reasonPicture->texture())
+      << "the reason is shown with its picture, not a blank square";
 }
 
+// The platform outlives the engine: a test that plays on another one puts the desktop back after.
+class PlatformAs {
+ public:
+  explicit PlatformAs(RuntimePlatform platform) { Application::SetPlatform(platform); }
+  ~PlatformAs() { Application::SetPlatform(RuntimePlatform::DesktopKeyboard); }
+  PlatformAs(const PlatformAs&) = delete;
+  PlatformAs& operator=(const PlatformAs&) = delete;
+};
+
 TEST_F(GamePlaySceneTest, AFreshSavesFirstRideOfLevelOneTeachesTheControlsOnce) {
+  const PlatformAs phone(RuntimePlatform::Android);  // where the cards lift the touch buttons they explain
   GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
   GameManager::Instance().CurrentLevel = 1;
   Kivo_GameController& gc = Load();
@@ -333,6 +354,95 @@ TEST_F(GamePlaySceneTest, AFreshSavesFirstRideOfLevelOneTeachesTheControlsOnce) 
   Kivo_GameController& again = Load();
   EXPECT_EQ(again.TotalObjectives, 1);
   EXPECT_EQ(Object::FindObjectOfType<FirstRideTutorial>()->Tutorial(), nullptr);
+}
+
+TEST_F(GamePlaySceneTest, TheTutorialSpeaksOfTheInputThePlayerHolds) {
+  struct Case {
+    const char* what;
+    RuntimePlatform platform;
+    bool gamepad;
+    const char* pedalWords;  // part of the first card's text
+    bool liftsTouchButton;
+  };
+  for (const Case& c : {Case{"keyboard", RuntimePlatform::DesktopKeyboard, false, "Up or W", false},
+                        Case{"game controller", RuntimePlatform::DesktopKeyboard, true, "right trigger", false},
+                        Case{"touch screen", RuntimePlatform::Android, false, "this button", true}}) {
+    SCOPED_TRACE(c.what);
+    RestartEngine();
+    RegisterAllContent();
+    const PlatformAs platform(c.platform);
+    if (c.gamepad) {
+      InputEvent plugged;
+      plugged.kind = InputEvent::Kind::GamepadConnected;
+      engine().System<InputSystem>().Inject(plugged);
+    }
+    SaveData::Instance = std::make_shared<SaveData>();
+    GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
+    GameManager::Instance().CurrentLevel = 1;
+    Kivo_GameController& gc = Load();
+    gc.HideLevelBrief();
+    Frames(70);
+    const Transform* pedal = GamePlayScene::Last().controls[0].touch->Race->transform();
+    GameObject* panel = Object::FindObjectOfType<FirstRideTutorial>()->Tutorial()->TutorialPanel;
+    Transform* card = panel->transform()->Find("Card Pedal");
+    ASSERT_TRUE(card && card->gameObject()->activeSelf());
+    const std::string text = card->Find("Text")->gameObject()->GetComponent<Text>()->text();
+    EXPECT_NE(text.find(c.pedalWords), std::string::npos) << text;
+    EXPECT_EQ(pedal->parent() == panel->transform(), c.liftsTouchButton);
+    if (c.platform == RuntimePlatform::DesktopKeyboard && !c.gamepad) {
+      // A controller plugged in while the card is up changes its words at once.
+      InputEvent plugged;
+      plugged.kind = InputEvent::Kind::GamepadConnected;
+      engine().System<InputSystem>().Inject(plugged);
+      Frames(2);
+      EXPECT_EQ(card->Find("Text")->gameObject()->GetComponent<Text>()->text(),
+                FirstRideTutorial::CardText(0, FirstRideTutorial::InputKind::Gamepad));
+    }
+  }
+}
+
+// Screen pixels a UI rectangle covers, left, bottom, right, top.
+std::array<float, 4> ScreenBoxOf(Transform* object) {
+  const std::array<Vector3, 4> c = RectTransform::Of(object->gameObject())->GetWorldCorners();
+  return {std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+          std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+}
+
+TEST_F(GamePlaySceneTest, TheCountdownReadsClearOfTheRiderAndHidesWhileTimeIsHeld) {
+  SaveData::Instance = std::make_shared<SaveData>();
+  SaveData::Instance->Level = 2;  // level 1 won before: no tutorial, the countdown starts at once
+  GameManager::Instance().SessionStartScene = Scenes::LevelSelection;
+  GameManager::Instance().CurrentLevel = 1;
+  Kivo_GameController& gc = Load();
+  Transform* badge = GamePlayScene::Last().levels[0].countdown->transform()->Find("CountBadge");
+  ASSERT_NE(badge, nullptr);
+  Frames(10);
+  EXPECT_FALSE(badge->gameObject()->activeInHierarchy()) << "hidden under the briefing";
+
+  gc.HideLevelBrief();
+  Frames(30);
+  ASSERT_TRUE(badge->gameObject()->activeInHierarchy());
+  EventSystem::UpdateLayout();
+  const auto box = ScreenBoxOf(badge);
+  // The rider on screen, from the wheels on the ground to just over the position label above it.
+  const Transform* rider = GamePlayScene::Last().riders[0].root->transform();
+  const Vector3 ground = Camera::main()->WorldToScreenPoint(rider->position());
+  const Vector3 overLabel =
+      Camera::main()->WorldToScreenPoint(rider->Find("PositionLabel")->position() + Vector3(0, 0.3f, 0));
+  ASSERT_GT(ground.z, 0) << "the rider is in front of the camera";
+  ASSERT_TRUE(box[0] < ground.x && ground.x < box[2]) << "the digit stands in the middle, under or over the rider";
+  const float riderBottom = std::min(ground.y, overLabel.y), riderTop = std::max(ground.y, overLabel.y);
+  EXPECT_TRUE(box[3] < riderBottom || box[1] > riderTop)
+      << "badge " << box[1] << "-" << box[3] << " px over the rider's " << riderBottom << "-" << riderTop;
+  EXPECT_TRUE(rider->Find("PositionLabel")->gameObject()->activeSelf()) << "the chase view shows the rider's place";
+  for (const char* banner : {"GameTimer", "ObjectivePanel"}) {
+    const auto other = ScreenBoxOf(GameObject::Find(banner)->transform());
+    EXPECT_TRUE(box[3] <= other[1] || other[3] <= box[1] || box[2] <= other[0] || other[2] <= box[0]) << banner;
+  }
+
+  gc.PauseGame();
+  Frames(2);
+  EXPECT_FALSE(badge->gameObject()->activeInHierarchy()) << "hidden under the pause screen";
 }
 
 TEST_F(GamePlaySceneTest, TheTutorialIsOnlyForLevelOneOnAFreshSave) {

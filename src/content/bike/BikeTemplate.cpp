@@ -5,6 +5,7 @@
 #include "bike/controlHub.h"
 #include "bike/pedalControls.h"
 #include "content/bike/BikeEffects.h"
+#include "content/bike/LabelNearCamera.h"
 #include "content/bike/RiderTemplate.h"
 #include "content/bike/Shapes.h"
 #include "platform/core/GameObject.h"
@@ -122,6 +123,7 @@ BuiltBike BuildBike(const BikeTuning& t, BikeRole role, const std::string& name)
   text->SetText("1st");
   text->anchor = TextAnchor::MiddleCenter;
   text->SetColor(paint);
+  root->AddComponent<LabelNearCamera>()->label = label;
 
   // Input record, rider, simulation.
   auto* hub = root->AddComponent<controlHub>();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -8,9 +9,12 @@ namespace mtb {
 class GameTutorial;
 class Kivo_GameController;
 class MobileInputController;
+class Text;
 
-// The tutorial of a player's first ride: cards over level 1 that show the touch controls of the
-// rider being played (steer left, steer right, pedal, brake), one at a time with play frozen.
+// The tutorial of a player's first ride: cards over level 1 that explain the driving controls
+// (pedal, steer left, steer right, brake), one at a time with play frozen, in the words of the
+// input in use: keys, a game controller, or the rider's on-screen touch buttons, which a touch
+// player sees lifted above the dimming beside their cards.
 //
 // It is part of level 1 only for a player on a fresh save (saved level 1) who has not finished it
 // before: then it is the level's first objective ("Learn the controls"), ahead of the race, and
@@ -26,6 +30,13 @@ class FirstRideTutorial final : public Behaviour {
   static constexpr const char* kSeenKey = "TutorialSeen";  // stored setting, 1 once finished
   static constexpr const char* kObjective = "Learn the controls";
 
+  // How the player drives right now: touch on a phone (or with the on-screen buttons asked
+  // for), else a game controller when one is plugged in, else the keyboard.
+  enum class InputKind { Keyboard, Gamepad, Touch };
+  static InputKind ActiveInput();
+  // The text of card `card` (0 = pedal … 3 = brake) for an input; empty past the last card.
+  static const char* CardText(size_t card, InputKind input);
+
   static FirstRideTutorial* CreateGate();
   // The cards under `level1Root`, inactive until due; `riders` in rider order (index k - 1).
   void Build(Kivo_GameController* controller, GameObject* level1Root, std::vector<MobileInputController*> riders);
@@ -39,10 +50,13 @@ class FirstRideTutorial final : public Behaviour {
 
  private:
   void MarkSeen();
+  void ShowTexts(InputKind input);
 
   Ref<Kivo_GameController> controller_;
   Ref<GameTutorial> tutorial_;
   std::vector<Ref<MobileInputController>> riders_;
+  std::vector<Ref<Text>> texts_;  // card order
+  InputKind shownFor_ = InputKind::Keyboard;
   bool due_ = false;
   bool started_ = false;
 };

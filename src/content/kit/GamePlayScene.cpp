@@ -17,17 +17,22 @@
 #include "content/kit/RiderBike.h"
 #include "content/kit/RiderRoster.h"
 #include "content/kit/StoreTemplate.h"
+#include "content/menus/IconSprites.h"
 #include "bike/MobileInputController.h"
 #include "bike/TouchController.h"
 #include "kit/GameManager.h"
 #include "kit/Kivo_GameController.h"
 #include "kit/Kivo_GameSettings.h"
+#include "kit/KivoSettings.h"
 #include "kit/Kivo_StoreManager.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ObjectRegistry.h"
 #include "platform/core/PerEngine.h"
 #include "platform/core/Resources.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -69,13 +74,32 @@ std::unordered_set<GameObject*> Roots() {
   return roots;
 }
 
+// Below the bike, on the track: the chase view keeps the rider in the middle of the screen and
+// the position label and objective banner above it, so this is where nothing else is drawn.
+constexpr Vector2 kCountdownPosition{0, -240};  // canvas units from the centre
+
+// The countdown stands all but still while the briefing, a tutorial card or the pause screen
+// holds the time (at the pause time scale or below), and its digit would only show through those
+// screens: it is hidden until time runs again.
+class ShownWhileTimeRuns final : public Behaviour {
+ public:
+  Ref<GameObject> shown;
+  void LateUpdate() override {
+    if (GameObject* object = shown) object->SetActive(Time::timeScale() > KivoSettings::GetPauseTimeScale());
+  }
+};
+
 // The level's countdown gets its own label, which leaves the screen with it after "GO".
 void LabelCountdown(Timer& countdown) {
   GameObject* object = countdown.gameObject();
   RectTransform::Of(object);
   auto* canvas = ScaleWithScreen(object->AddComponent<Canvas>());
   canvas->sortingOrder = 2;
-  Text* label = widgets::Label(object->transform(), "Count", "", {0, 80}, {300, 200}, 120);
+  // On a dim badge that keeps it readable on any ground.
+  RectTransform* badge = widgets::Panel(object->transform(), "CountBadge", kCountdownPosition, {200, 140});
+  widgets::Backdrop(badge, Color(0, 0, 0, 0.35f))->raycastTarget = false;
+  Text* label = widgets::Label(badge->transform(), "Count", "", {0, 0}, {200, 140}, 110);
+  object->AddComponent<ShownWhileTimeRuns>()->shown = badge->gameObject();
   countdown.timeText = label;
 }
 
@@ -270,14 +294,14 @@ GamePlayUI BuildInterface(Kivo_GameController* controller) {
 
   // Above the result panels: the reward lines and the reason of a loss.
   RectTransform* rewards = widgets::Panel(ui, "RewardsPanel", {0, 40}, {500, 180});
-  widgets::Backdrop(rewards, Color(0.1f, 0.3f, 0.1f, 0.8f))->raycastTarget = false;
+  widgets::Backdrop(rewards, Color(0.1f, 0.3f, 0.1f, 0.92f))->raycastTarget = false;
   face.RewardsPanel = rewards->gameObject();
   widgets::Label(rewards->transform(), "Title", "Coins earned", {0, 60}, {480, 40}, 28);
   for (int i = 0; i < 3; ++i)
     face.RewardsText.push_back(widgets::Label(rewards->transform(), "Reward " + std::to_string(i + 1), "",
                                               {0, 15.0f - 40.0f * static_cast<float>(i)}, {480, 36}, 28));
   RectTransform* reason = widgets::Panel(ui, "ReasonPanel", {0, 40}, {700, 120});
-  widgets::Backdrop(reason, Color(0.35f, 0.05f, 0.05f, 0.8f))->raycastTarget = false;
+  widgets::Backdrop(reason, Color(0.35f, 0.05f, 0.05f, 0.92f))->raycastTarget = false;
   face.ReasonPanel = reason->gameObject();
   face.ReasonIcon = widgets::Backdrop(widgets::Panel(reason->transform(), "ReasonIcon", {-300, 0}, {80, 80}), Color::white);
   face.ReasonText = widgets::Label(reason->transform(), "ReasonText", "", {50, 0}, {580, 100}, 26);
@@ -369,7 +393,8 @@ void GamePlayScene::Build() {
     for (const BuiltControls& controls : built.controls) touch.push_back(controls.touch);
     firstRide->Build(controller, controller->Levels.front().LevelObject, touch);
   }
-  for (const std::string& text : settings->reasons) controller->Reasons.push_back(GameOverReason{nullptr, text});
+  Sprite* flag = settings->reasons.empty() ? nullptr : icon_sprites::FinishFlag();
+  for (const std::string& text : settings->reasons) controller->Reasons.push_back(GameOverReason{flag, text});
   controller->Players = players;
   controller->PreviousScene = Scenes::MainMenu;
   controller->NextScene = Scenes::GamePlay;

@@ -1,5 +1,6 @@
 #include "content/kit/PlayerSelectionScene.h"
 
+#include "bike/RotateAround.h"
 #include "content/KitSoundController.h"
 #include "content/bike/Shapes.h"
 #include "content/kit/KitWidgets.h"
@@ -31,19 +32,42 @@ class StoreButton final : public Behaviour {
   }
 };
 
+// One box of the stage model: `size` metres at `position` (the bike's frame: z forward), tilted
+// `pitch` degrees forward about its own x axis.
+void StagePart(GameObject* model, const char* name, Vector3 position, Vector3 size, const Color& color,
+               float pitch = 0) {
+  GameObject* part = GameObject::Create(name, model->transform());
+  part->transform()->SetLocalPosition(position);
+  part->transform()->SetLocalEulerAngles(Vector3(pitch, 0, 0));
+  Shapes::AddBox(part, size, color);
+}
+
+// The rider in the saddle, leaning to the bars, on a bike of frame, fork, bars and wheels.
 GameObject* StageModel(Transform* stage, const RiderEntry& rider) {
   GameObject* model = GameObject::Create("Stage " + rider.name, stage);
-  GameObject* body = GameObject::Create("Body", model->transform());
-  body->transform()->SetLocalPosition(Vector3(0, 1.2f, 0));
-  Shapes::AddBox(body, Vector3(0.4f, 0.7f, 0.3f), rider.jersey);
-  GameObject* frame = GameObject::Create("Frame", model->transform());
-  frame->transform()->SetLocalPosition(Vector3(0, 0.55f, 0));
-  Shapes::AddBox(frame, Vector3(0.08f, 0.1f, 1.1f), Color(0.2f, 0.2f, 0.2f, 1));
+  const Color metal(0.2f, 0.2f, 0.2f, 1), shorts(0.12f, 0.12f, 0.15f, 1), skin(0.85f, 0.7f, 0.55f, 1);
+  StagePart(model, "Frame", {0, 0.55f, 0}, {0.08f, 0.1f, 1.1f}, metal);
+  StagePart(model, "Fork", {0, 0.62f, 0.5f}, {0.06f, 0.6f, 0.06f}, metal, -15);
+  StagePart(model, "Bars", {0, 0.95f, 0.45f}, {0.62f, 0.05f, 0.05f}, metal);
+  StagePart(model, "Seat", {0, 0.88f, -0.2f}, {0.12f, 0.05f, 0.26f}, metal);
+  StagePart(model, "Body", {0, 1.2f, -0.05f}, {0.4f, 0.62f, 0.26f}, rider.jersey, 25);
+  StagePart(model, "Helmet", {0, 1.62f, 0.12f}, {0.26f, 0.24f, 0.32f}, Color(0.92f, 0.92f, 0.95f, 1));
+  StagePart(model, "Face", {0, 1.5f, 0.18f}, {0.2f, 0.12f, 0.2f}, skin);
+  for (float side : {-1.0f, 1.0f}) {
+    StagePart(model, side < 0 ? "Left Arm" : "Right Arm", {0.22f * side, 1.2f, 0.28f}, {0.08f, 0.08f, 0.42f},
+              rider.jersey, 40);
+    StagePart(model, side < 0 ? "Left Leg" : "Right Leg", {0.12f * side, 0.68f, -0.05f}, {0.12f, 0.5f, 0.14f},
+              shorts, side * 12);
+  }
   for (float z : {-0.55f, 0.55f}) {
     GameObject* wheel = GameObject::Create(z < 0 ? "Rear Wheel" : "Front Wheel", model->transform());
     wheel->transform()->SetLocalPosition(Vector3(0, 0.35f, z));
     Shapes::AddWheel(wheel, 0.35f);
   }
+  // The rider on show turns slowly on the spot, so the whole bike is seen from every side.
+  auto* turntable = model->AddComponent<RotateAround>();
+  turntable->axis = AroundAxis::Y;
+  turntable->angle = PlayerSelectionScene::kTurntableDegreesPerSecond;
   return model;
 }
 
@@ -56,7 +80,8 @@ void PlayerSelectionScene::Build() {
   GameObject* cameraObject = GameObject::Create("Main Camera");
   cameraObject->SetTag("MainCamera");
   cameraObject->AddComponent<Camera>();
-  cameraObject->transform()->SetPosition(Vector3(0, 1.4f, -4));
+  // A little above the rider's head, so the helmet stays clear of the attribute bars.
+  cameraObject->transform()->SetPosition(Vector3(0, 1.7f, -4));
 
   std::string error;
   std::optional<RiderRoster> roster = RiderRoster::Load(error);

@@ -2,6 +2,7 @@
 
 #include "content/kit/KitWidgets.h"
 #include "content/kit/StoreCatalogue.h"
+#include "content/menus/IconSprites.h"
 #include "kit/Kivo_StoreManager.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Log.h"
@@ -47,6 +48,7 @@ GameObject* StoreTemplate::Build() {
     item.Identifier = entry.identifier;
     item.Currency = entry.currency;
     item.Price = entry.price;
+    item.Icon = icon_sprites::StoreItem(entry.identifier);
     item.ItemButton = button;
     store->VirtualItems.push_back(item);
   }

@@ -5,6 +5,8 @@
 
 #include "content/kit/KitWidgets.h"
 #include "content/menus/MenuArt.h"
+#include "content/menus/IconSprites.h"
+#include "content/menus/LockedLevelLook.h"
 #include "content/menus/MenuScenes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -70,10 +72,12 @@ void BuildLevelSelection() {
   while (selection->LevelInfo.size() < static_cast<size_t>(kLevelButtons)) selection->LevelInfo.push_back("Coming soon.");
 
   RectTransform* levels = widgets::Panel(ui, "LevelsPanel", {0, 90}, {1000, 260});
+  Sprite* padlock = icon_sprites::Padlock();
   for (int i = 0; i < kLevelButtons; ++i) {
     const float x = -400.0f + 200.0f * static_cast<float>(i % 5);
     const float y = i < 5 ? 60.0f : -70.0f;
-    widgets::TextButton(levels->transform(), "Level", "", {x, y}, {140, 100});
+    Button* button = widgets::TextButton(levels->transform(), "Level", "", {x, y}, {140, 100});
+    LockedLevelLook::Attach(button, i + 1, padlock);
   }
   selection->LevelsPanel = levels->gameObject();
   RectTransform* highlight = widgets::Panel(ui, "HighlightState", {0, 0}, {140, 100});

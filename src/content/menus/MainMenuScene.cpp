@@ -5,6 +5,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/Kivo_MainMenu.h"
@@ -19,6 +20,8 @@ class ResetConfirmation final : public Behaviour {
   Ref<GameObject> panel;
 
   void Ask() { Show(true); }
+  // Closing the settings drops an unanswered question: it never greets the next opening.
+  void OnDisable() override { Show(false); }
   void Cancel() { Show(false); }
   void Confirm() {
     if (Kivo_MainMenu* m = menu) m->ResetGame();
@@ -31,12 +34,19 @@ class ResetConfirmation final : public Behaviour {
   }
 };
 
+// A dialogue box over a shade that dims the whole screen and takes every click beside the box,
+// so nothing behind it is pressed while it is open. The shade is the object shown and hidden
+// (it carries the dialogue's name); the box is returned for the dialogue's contents.
 RectTransform* Dialogue(Transform* parent, const char* name, const char* title, Vector2 size) {
-  RectTransform* panel = widgets::Panel(parent, name, {0, 0}, size);
-  widgets::Backdrop(panel, Color(0.08f, 0.1f, 0.14f, 0.96f));
-  widgets::Label(panel->transform(), "Title", title, {0, size.y / 2 - 50}, {size.x - 40, 60}, 36);
-  return panel;
+  RectTransform* shade = widgets::FullPanel(parent, name);
+  widgets::Backdrop(shade, Color(0, 0, 0, 0.6f));
+  RectTransform* box = widgets::Panel(shade->transform(), "Box", {0, 0}, size);
+  widgets::Backdrop(box, Color(0.12f, 0.16f, 0.22f, 1));
+  widgets::Label(box->transform(), "Title", title, {0, size.y / 2 - 50}, {size.x - 40, 60}, 36);
+  return box;
 }
+
+GameObject* ShownObjectOf(RectTransform* dialogueBox) { return dialogueBox->transform()->parent()->gameObject(); }
 
 }  // namespace
 
@@ -57,13 +67,16 @@ void BuildMainMenu() {
   menu->ShareMessage = "Race down the ridge with me!";
 
   using M = Kivo_MainMenu;
-  menu_art::ActionButton(ui, "PlayLevelsMode", "Play", {0, 120}, menu, &M::PlayLevelsMode, {320, 80});
+  Button* play = menu_art::ActionButton(ui, "PlayLevelsMode", "Play", {0, 120}, menu, &M::PlayLevelsMode, {320, 80});
   menu_art::ActionButton(ui, "PlaySurvivalMode", "Survival", {0, 20}, menu, &M::PlaySurvivalMode, {320, 70});
   menu_art::ActionButton(ui, "OpenSettingsScreen", "Settings", {0, -70}, menu, &M::OpenSettingsScreen);
-  menu_art::ActionButton(ui, "ShareGame", "Share", {-450, -200}, menu, &M::ShareGame, {180, 60});
-  menu_art::ActionButton(ui, "RateGame", "Rate", {-250, -200}, menu, &M::RateGame, {180, 60});
-  menu_art::ActionButton(ui, "OpenMoreGames", "More games", {-50, -200}, menu, &M::OpenMoreGames, {200, 60});
-  menu_art::ActionButton(ui, "PrivacyDialogue", "Privacy", {160, -200}, menu, &M::PrivacyDialogue, {180, 60});
+  // The secondary row: equal buttons, evenly spaced and centred under the main column.
+  constexpr float kRowWidth = 200, kRowGap = 30;  // canvas units
+  auto rowX = [&](int i) { return (static_cast<float>(i) - 1.5f) * (kRowWidth + kRowGap); };
+  menu_art::ActionButton(ui, "ShareGame", "Share", {rowX(0), -200}, menu, &M::ShareGame, {kRowWidth, 60});
+  menu_art::ActionButton(ui, "RateGame", "Rate", {rowX(1), -200}, menu, &M::RateGame, {kRowWidth, 60});
+  menu_art::ActionButton(ui, "OpenMoreGames", "More games", {rowX(2), -200}, menu, &M::OpenMoreGames, {kRowWidth, 60});
+  menu_art::ActionButton(ui, "PrivacyDialogue", "Privacy", {rowX(3), -200}, menu, &M::PrivacyDialogue, {kRowWidth, 60});
   menu_art::ActionButton(ui, "Facebook", "f", {-120, -300}, menu, &M::Facebook, {80, 60});
   menu_art::ActionButton(ui, "Instagram", "ig", {0, -300}, menu, &M::Instagram, {80, 60});
   menu_art::ActionButton(ui, "Youtube", "yt", {120, -300}, menu, &M::Youtube, {80, 60});
@@ -71,7 +84,7 @@ void BuildMainMenu() {
 
   RectTransform* settings = Dialogue(ui, "SettingsScreen", "Settings", {620, 520});
   Transform* s = settings->transform();
-  menu->SettingsScreen = settings->gameObject();
+  menu->SettingsScreen = ShownObjectOf(settings);
   menu->MusicpriteOn = menu_art::FlatSprite("MusicOn", Color(0.3f, 0.75f, 0.35f, 1));
   menu->MusicSpriteOff = menu_art::FlatSprite("MusicOff", Color(0.45f, 0.45f, 0.45f, 1));
   menu->SFXSpriteOn = menu_art::FlatSprite("SFXOn", Color(0.3f, 0.75f, 0.35f, 1));
@@ -83,19 +96,23 @@ void BuildMainMenu() {
   auto* reset = settings->gameObject()->AddComponent<ResetConfirmation>();
   reset->menu = menu;
   menu_art::ActionButton(s, "ResetProgress", "Reset progress", {0, 10}, reset, &ResetConfirmation::Ask, {320, 60});
-  menu_art::ActionButton(s, "CloseSettingsScreen", "Close", {0, -190}, menu, &M::CloseSettingsScreen);
-  RectTransform* confirm = Dialogue(s, "ResetConfirm", "Reset all progress?", {560, 300});
-  reset->panel = confirm->gameObject();
-  menu_art::ActionButton(confirm->transform(), "ResetGame", "Reset", {-130, -70}, reset, &ResetConfirmation::Confirm,
+  Button* closeSettings = menu_art::ActionButton(s, "CloseSettingsScreen", "Close", {0, -190}, menu, &M::CloseSettingsScreen);
+  RectTransform* confirm = Dialogue(ui, "ResetConfirm", "Reset all progress?", {560, 240});
+  reset->panel = ShownObjectOf(confirm);
+  menu_art::ActionButton(confirm->transform(), "ResetGame", "Reset", {-130, -50}, reset, &ResetConfirmation::Confirm,
                          {220, 60});
-  menu_art::ActionButton(confirm->transform(), "CancelReset", "Keep", {130, -70}, reset, &ResetConfirmation::Cancel,
-                         {220, 60});
-  confirm->gameObject()->SetActive(false);
+  Button* keep = menu_art::ActionButton(confirm->transform(), "CancelReset", "Keep", {130, -50}, reset,
+                                        &ResetConfirmation::Cancel, {220, 60});
+  ShownObjectOf(confirm)->SetActive(false);
 
-  RectTransform* exit = Dialogue(ui, "ExitScreen", "Leave the game?", {560, 300});
-  menu->ExitScreen = exit->gameObject();
-  menu_art::ActionButton(exit->transform(), "ExitGame", "Quit", {-130, -70}, menu, &M::ExitGame, {220, 60});
-  menu_art::ActionButton(exit->transform(), "CloseExitScreen", "Stay", {130, -70}, menu, &M::CloseExitScreen, {220, 60});
+  RectTransform* exit = Dialogue(ui, "ExitScreen", "Leave the game?", {560, 240});
+  menu->ExitScreen = ShownObjectOf(exit);
+  Button* quit = menu_art::ActionButton(exit->transform(), "ExitGame", "Quit", {-130, -50}, menu, &M::ExitGame, {220, 60});
+  menu_art::ActionButton(exit->transform(), "CloseExitScreen", "Stay", {130, -50}, menu, &M::CloseExitScreen, {220, 60});
+
+  // Return (a controller's A) answers the dialogue on top, and Play only while none is open: the
+  // exit question by leaving, the reset question by keeping the progress, the settings by closing.
+  canvas->GetComponent<Canvas>()->defaultButtons = {quit, keep, closeSettings, play};
 }
 
 }  // namespace mtb::menu_scenes

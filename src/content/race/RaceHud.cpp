@@ -56,9 +56,9 @@ BuiltHud BuildRaceHud(float countdownSeconds, Transform* rider) {
   hud.speedText = Label(Panel("Speed", dial->transform(), Vector2(0.5f, 0), Vector2(0, -30), Vector2(200, 50)), 32,
                         "0 K/h");
 
-  // Countdown, in the middle.
-  RectTransform* count = Panel("Countdown", canvas, Vector2(0.5f, 0.5f), Vector2(0, 60), Vector2(300, 200));
-  hud.countdownText = Label(count, 120, "");
+  // Countdown, below the chase view's bike, where neither the rider nor its position label is.
+  RectTransform* count = Panel("Countdown", canvas, Vector2(0.5f, 0.5f), Vector2(0, -240), Vector2(300, 140));
+  hud.countdownText = Label(count, 110, "");
   hud.countdown = count->gameObject()->AddComponent<Timer>();
   hud.countdown->timeRemaining = countdownSeconds;
   hud.countdown->timeText = hud.countdownText;
