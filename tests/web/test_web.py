@@ -345,8 +345,8 @@ class GameInPageTest(GamePageTest):
         self.assertGreater(turning["speed"], rolling["speed"] + 3, (rolling, both, turning))
         turned = (turning["yaw"] - rolling["yaw"] + 540) % 360 - 180
         self.assertGreater(turned, 5, "a right turn grows the yaw: %s, %s" % (rolling, turning))
-        # The steering finger lifts, the pedalling one stays down.
-        self.browser.touch("touchEnd", [(*pedal, 1)])
+        # The steering finger lifts (touchEnd names the points that end), the pedalling one stays down.
+        self.browser.touch("touchEnd", [(*right, 2)])
         lifted = self.wait_bike("b.steer === 0", 5)
         self.assertGreater(lifted["pedal"], 0.85)
         self.browser.touch("touchEnd", [])
@@ -379,6 +379,11 @@ class PhoneTest(GamePageTest):
                                        " mtbPage.controlCentre('GamePlayUI/LevelFailed') ? 'failed' : ''", 400, 1)
         self.browser.touch("touchEnd", [])
         print("level 1 by touch on an emulated phone: %s" % result, file=sys.stderr)
+        # A second after the result the house advert covers it; its Close takes a touch.
+        time.sleep(2.5)
+        if self.browser.evaluate("mtbPage.controlCentre('HouseAds/Interstitial/Close')"):
+            self.tap_control("HouseAds/Interstitial/Close")
+            time.sleep(0.5)
         # The result screen's buttons take a touch too: back to the main menu.
         self.tap_control("GamePlayUI/LevelComplete/LoadPreviousLevel" if result == "complete"
                          else "GamePlayUI/LevelFailed/LoadPreviousLevel")
