@@ -283,14 +283,31 @@ class GamePageTest(BrowserTest):
     def bike(self):
         return self.browser.evaluate("mtbPage.bike()")
 
+    def tap_until_gone(self, path, seconds=30):
+        """Taps a control until it is no longer shown (a tap during a fade may go unheard)."""
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            where = self.browser.evaluate("mtbPage.controlCentre(%s)" % json.dumps(path))
+            if not where:
+                return
+            self.tap(where["x"], where["y"])
+            time.sleep(1)
+        self.fail("%s still shown after %d s of taps" % (path, seconds))
+
     def close_briefing_and_tutorial(self):
-        """Closes level 1's briefing and, on a fresh save, reads the tutorial's four cards, by touch."""
-        self.tap_control("GamePlayUI/LevelBrief/HideLevelBrief", 30)
-        time.sleep(1.5)  # the first card comes a second after the briefing
-        if self.browser.evaluate("mtbPage.controlCentre('Card Pedal/Got it')"):
-            for card in ("Pedal", "Steer Left", "Steer Right", "Brake"):
-                self.tap_control("Card %s/Got it" % card)
-                time.sleep(0.3)
+        """Closes level 1's briefing and, on a fresh save, reads the tutorial's four cards (play
+        waits while one is up), by touch."""
+        self.centre("GamePlayUI/LevelBrief/HideLevelBrief", 30)
+        self.tap_until_gone("GamePlayUI/LevelBrief/HideLevelBrief")
+        cards = ["Card %s/Got it" % name for name in ("Pedal", "Steer Left", "Steer Right", "Brake")]
+        quiet_since, deadline = time.time(), time.time() + 60
+        # The first card comes a second after the briefing, each next one a second after.
+        while time.time() - quiet_since < 3 and time.time() < deadline:
+            shown = [card for card in cards if self.browser.evaluate("mtbPage.controlCentre(%s)" % json.dumps(card))]
+            if shown:
+                self.tap_until_gone(shown[0])
+                quiet_since = time.time()
+            time.sleep(0.2)
 
     def wait_bike(self, condition, seconds):
         """Waits until condition (JavaScript over the bike b) holds; returns the bike."""
@@ -336,7 +353,7 @@ class GameInPageTest(GamePageTest):
         pedal, right = self.centre("Pedal"), self.centre("SteerRight")
         self.browser.touch("touchStart", [(*pedal, 1)])
         # The pedal takes once the countdown has released the race.
-        rolling = self.wait_bike("b.pedal > 0.3", 30)
+        rolling = self.wait_bike("b.pedal > 0.3", 60)
         self.browser.touch("touchStart", [(*pedal, 1), (*right, 2)])  # a second finger, the first still down
         both = self.wait_bike("b.steer > 0.9 && b.pedal > 0.85", 10)
         time.sleep(1.5)
@@ -374,21 +391,19 @@ class PhoneTest(GamePageTest):
         self.close_briefing_and_tutorial()
         # The race on the pedal alone: held from before the start to the result.
         self.browser.touch("touchStart", [(*self.centre("Pedal"), 1)])
-        self.wait_bike("b.pedal > 0.85", 30)
+        self.wait_bike("b.pedal > 0.85", 60)
         result = self.browser.wait_for("mtbPage.controlCentre('GamePlayUI/LevelComplete') ? 'complete' :"
                                        " mtbPage.controlCentre('GamePlayUI/LevelFailed') ? 'failed' : ''", 400, 1)
         self.browser.touch("touchEnd", [])
         print("level 1 by touch on an emulated phone: %s" % result, file=sys.stderr)
-        # A second after the result the house advert covers it; its Close takes a touch.
-        time.sleep(2.5)
-        if self.browser.evaluate("mtbPage.controlCentre('HouseAds/Interstitial/Close')"):
-            self.tap_control("HouseAds/Interstitial/Close")
-            time.sleep(0.5)
-        # The result screen's buttons take a touch too: back to the main menu.
-        self.tap_control("GamePlayUI/LevelComplete/LoadPreviousLevel" if result == "complete"
-                         else "GamePlayUI/LevelFailed/LoadPreviousLevel")
+        # Over the result come the house advert and, after level 1, the rating prompt, both within
+        # two seconds: each is answered by touch, then the result's Menu goes back to the main menu.
+        time.sleep(3)
+        for cover in ("Not Now", "HouseAds/Interstitial/Close"):
+            self.tap_until_gone(cover)
+        self.tap_until_gone("GamePlayUI/LevelComplete/LoadPreviousLevel" if result == "complete"
+                            else "GamePlayUI/LevelFailed/LoadPreviousLevel")
         self.wait_scene("MainMenu", 40)
-
 
 
 def main():
