@@ -359,7 +359,7 @@ class GameInPageTest(GamePageTest):
         time.sleep(1.5)
         turning = self.bike()
         self.assertGreater(turning["pedal"], 0.85)
-        self.assertGreater(turning["speed"], rolling["speed"] + 3, (rolling, both, turning))
+        self.assertGreater(turning["speed"], both["speed"] + 3, (rolling, both, turning))
         turned = (turning["yaw"] - rolling["yaw"] + 540) % 360 - 180
         self.assertGreater(turned, 5, "a right turn grows the yaw: %s, %s" % (rolling, turning))
         # The steering finger lifts (touchEnd names the points that end), the pedalling one stays down.
