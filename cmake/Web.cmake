@@ -67,7 +67,8 @@ function(mtb_web_site target)
     # it waits for a web answer (emscripten_sleep, called straight from Engine::Frame), and
     # carries on where it was. Only the code that can be on the stack then is instrumented: the
     # commands and the loops of frames they run (never what runs inside a frame), so the race
-    # keeps the speed of a build without it.
+    # keeps the speed of a build without it. A new loop of frames outside src/app must be added
+    # here, or a command that waits in it breaks in the page.
     -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144
     "-sASYNCIFY_ONLY=['MtbRunCommand','*mtb::app::*','mtb::Engine::Frame*','mtb::Engine::RunFrames*','mtb::Engine::RunFor*','mtb::YieldToHostBetweenFrames*','mtb::RunRace*','mtb::RunRide*','mtb::ReplayPlayback::*','std::__2::function*','std::__2::__function::*']"
     -lidbfs.js
