@@ -62,7 +62,15 @@ function(mtb_web_site target)
     -sMODULARIZE=0 -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=['callMain','ccall','FS','IDBFS','ENV','addRunDependency','removeRunDependency']"
     # What the page calls (src/app/web/BrowserPage.cpp; nothing in the game refers to it).
-    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_MtbStorageFlushFailed','_MtbPageVisibility','_MtbPageResized','_MtbActiveScene','_MtbControlCentre']"
+    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_MtbRunCommand','_MtbStorageFlushFailed','_MtbPageVisibility','_MtbPageResized','_MtbActiveScene','_MtbControlCentre','_MtbPlayerBike']"
+    # A headless command in the page gives the browser its main thread back between frames while
+    # it waits for a web answer (emscripten_sleep, called straight from Engine::Frame), and
+    # carries on where it was. Only the code that can be on the stack then is instrumented: the
+    # commands and the loops of frames they run (never what runs inside a frame), so the race
+    # keeps the speed of a build without it. A new loop of frames outside src/app must be added
+    # here, or a command that waits in it breaks in the page.
+    -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144
+    "-sASYNCIFY_ONLY=['MtbRunCommand','*mtb::app::*','mtb::Engine::Frame*','mtb::Engine::RunFrames*','mtb::Engine::RunFor*','mtb::YieldToHostBetweenFrames*','mtb::RunRace*','mtb::RunRide*','mtb::ReplayPlayback::*','std::__2::function*','std::__2::__function::*']"
     -lidbfs.js
     # SHELL: keeps each option with its value (CMake drops repeated options otherwise).
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"

@@ -4,7 +4,7 @@ mergeInto(LibraryManager.library, {
   // IDBFS must not run two copies at once: a change while one runs asks for one more after it.
   // Module.mtbStorageIdle() resolves once every change so far is stored.
   // $dynCall rides along: SDL's browser audio calls it, and emscripten only includes it on demand.
-  mtb_storage_flush__deps: ['$FS', '$dynCall'],
+  mtb_storage_flush__deps: ['$FS', '$dynCall', 'malloc', 'free'],
   mtb_storage_flush: function () {
     var sync = Module.mtbStorageSync || (Module.mtbStorageSync = { running: false, again: false, waiting: [] });
     if (sync.running) {
@@ -16,7 +16,15 @@ mergeInto(LibraryManager.library, {
       if (error) {
         var reason = String(error && (error.message || error.errno || error));
         console.warn('warning: could not keep the data directory in the browser\'s storage: ' + reason);
-        if (Module['_MtbStorageFlushFailed']) Module['ccall']('MtbStorageFlushFailed', null, ['string'], [reason]);
+        if (Module['_MtbStorageFlushFailed']) {
+          // Called directly, not through ccall: a ccall now, while a page command waits for the
+          // browser, would take over the promise that command's end resolves.
+          var bytes = lengthBytesUTF8(reason) + 1;
+          var text = _malloc(bytes);
+          stringToUTF8(reason, text, bytes);
+          Module['_MtbStorageFlushFailed'](text);
+          _free(text);
+        }
       }
       if (sync.again) {
         sync.again = false;
@@ -30,10 +38,21 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // Whether a headless command of the page runs (web/mtb-page.js sets mtbCommandRunning) and one
+  // of its fetches is still out: the game then hands the main thread back to the browser between
+  // frames (src/platform/core/web/HostYield.cpp) so the answer can arrive.
+  mtb_page_command_waits_for_fetch__deps: ['$mtbFetches'],
+  mtb_page_command_waits_for_fetch: function () {
+    if (!Module.mtbCommandRunning) return 0;
+    for (var id in mtbFetches.transfers) if (!mtbFetches.transfers[id].done) return 1;
+    return 0;
+  },
+
   // Web requests through the browser's fetch. Each transfer is kept here by id until the game's
   // transport (src/platform/net/web/FetchTransport.cpp) picks it up on a frame and releases it.
   // Answers are read as a stream and cut off at the request's cap; the whole transfer has the
-  // request's total time-out.
+  // request's total time-out. Redirects are refused: fetch follows up to 20 and cannot be told
+  // fewer, nor count them, while the native client stops after the request's own cap.
   $mtbFetches: { next: 1, transfers: {} },
   mtb_fetch_start__deps: ['$mtbFetches'],
   mtb_fetch_start: function (method, url, body, bodyBytes, headers, timeoutMs, maxBodyBytes) {
@@ -47,7 +66,7 @@ mergeInto(LibraryManager.library, {
       if (transfer.timer) clearTimeout(transfer.timer);
       if (error) transfer.controller.abort();
     };
-    var init = { method: UTF8ToString(method), signal: transfer.controller.signal, redirect: 'follow',
+    var init = { method: UTF8ToString(method), signal: transfer.controller.signal, redirect: 'manual',
                  credentials: 'omit', cache: 'no-store', headers: new Headers() };
     var lines = UTF8ToString(headers).split('\n');
     try {
@@ -59,6 +78,9 @@ mergeInto(LibraryManager.library, {
     if (init.method !== 'GET') init.body = HEAPU8.slice(body, body + bodyBytes);
     if (timeoutMs > 0) transfer.timer = setTimeout(function () { finish('Timeout was reached'); }, timeoutMs);
     fetch(UTF8ToString(url), init).then(function (response) {
+      if (response.type === 'opaqueredirect') {
+        return finish('Redirect refused: the browser build follows no redirects (answer from ' + response.url + ')');
+      }
       transfer.status = response.status;
       if (!response.body) return finish('');
       var reader = response.body.getReader();

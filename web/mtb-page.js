@@ -67,25 +67,31 @@ var mtbPage = (function () {
     return new Promise(function (resolve) { sync.waiting.push(resolve); });
   }
 
+  // The command runs through ccall's async mode (the build has ASYNCIFY): while it waits on the
+  // browser (a web answer) it hands the main thread back, and the promise resolves at its end.
   function runCommand() {
     status.hidden = true;
     output.hidden = false;
     var started = performance.now();
-    var code;
-    try {
-      code = Module.callMain(args);
-    } catch (error) {
+    Module.mtbCommandRunning = true;
+    var ended = function (code) {
+      Module.mtbCommandRunning = false;
+      window.mtbWallMs = performance.now() - started;
+      // "exit N" only once every save of the run is in the browser's storage, so a reload after
+      // it sees them.
+      storageIdle().then(function () {
+        window.mtbExitCode = code;
+        console.log('exit ' + code);
+        show('exit ' + code);
+      });
+    };
+    new Promise(function (resolve) {
+      resolve(Module.ccall('MtbRunCommand', 'number', ['string'], [args.join('\x1f')], { async: true }));
+    }).then(ended, function (error) {
+      if (error && error.name === 'ExitStatus') return ended(error.status);
       console.error('mtb: ' + error);
       show('mtb: ' + error, 'stderr');
-      code = 70;
-    }
-    window.mtbWallMs = performance.now() - started;
-    // "exit N" only once every save of the run is in the browser's storage, so a reload after
-    // it sees them.
-    storageIdle().then(function () {
-      window.mtbExitCode = code;
-      console.log('exit ' + code);
-      show('exit ' + code);
+      ended(70);
     });
   }
 
@@ -155,8 +161,8 @@ var mtbPage = (function () {
     }
   }
 
-  // For tests and bug reports from the console: the active scene, and where a control is in CSS
-  // pixels ({x, y}, or null when it is not there).
+  // For tests and bug reports from the console: the active scene, where a control is in CSS
+  // pixels ({x, y}, or null when it is not there), and the bike being ridden.
   function scene() {
     return ready ? Module.ccall('MtbActiveScene', 'string', [], []) : '';
   }
@@ -167,12 +173,21 @@ var mtbPage = (function () {
     return { x: xy[0], y: xy[1] };
   }
 
+  // The ridden bike of the race being played: {speed (km/h), yaw (degrees), pedal and steer (its
+  // controls, -1…1)}, or null.
+  function bike() {
+    var state = ready ? Module.ccall('MtbPlayerBike', 'string', [], []) : '';
+    if (!state) return null;
+    var values = state.split(' ').map(Number);
+    return { speed: values[0], yaw: values[1], pedal: values[2], steer: values[3] };
+  }
+
   if (typeof WebAssembly !== 'object') {
     setTimeout(function () { stop('This browser cannot run the game: it has no WebAssembly.'); }, 0);
   }
 
-  return { args: args, startGame: startGame, stop: stop, scene: scene, controlCentre: controlCentre, show: show, runCommand: runCommand, mountData: mountData, canvas: canvas, status: status,
-           storageIdle: storageIdle };
+  return { args: args, startGame: startGame, stop: stop, scene: scene, controlCentre: controlCentre, bike: bike, show: show,
+           runCommand: runCommand, mountData: mountData, canvas: canvas, status: status, storageIdle: storageIdle };
 })();
 
 var Module = {

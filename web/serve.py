@@ -26,9 +26,10 @@ class QuietSiteHandler(SiteHandler):
         pass
 
 
-def serve_site(site, host="127.0.0.1", port=0, quiet=True):
-    """Starts a threaded server of the site folder in the background; returns it."""
-    handler = functools.partial(QuietSiteHandler if quiet else SiteHandler, directory=site)
+def serve_site(site, host="127.0.0.1", port=0, quiet=True, handler_class=None):
+    """Starts a threaded server of the site folder in the background; returns it. handler_class
+    (a SiteHandler) may answer more than the site's files."""
+    handler = functools.partial(handler_class or (QuietSiteHandler if quiet else SiteHandler), directory=site)
     server = http.server.ThreadingHTTPServer((host, port), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server

@@ -10,7 +10,9 @@
 #include "platform/core/Application.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "race/MTBManager.h"
 #include "support/RideFixture.h"
@@ -62,6 +64,23 @@ TEST_F(DriverTest, SteeringButtonsRampSnapAndLeftWins) {
   EventSystem::PointerUp(touch().SteerRight->gameObject());
   Frames(1);
   EXPECT_EQ(hub().Horizontal, 0);
+}
+
+TEST_F(DriverTest, APedalHeldByTwoFingersStaysHeldUntilBothLift) {
+  UseTouch();
+  GameObject* pedal = touch().Race->gameObject();
+  const auto corners = pedal->GetComponent<RectTransform>()->GetWorldCorners();
+  const Canvas* canvas = Canvas::Of(pedal);
+  const Vector2 centre = (canvas->WorldToScreen(corners[0]) + canvas->WorldToScreen(corners[2])) * 0.5f;
+  input().PointerDown(centre, 1);
+  input().PointerDown(centre + Vector2{4, 4}, 2);
+  Frames(30);
+  input().PointerUp(centre, 1);
+  Frames(30);
+  EXPECT_FLOAT_EQ(hub().Vertical, MobileInputController::kFullPedal) << "the second finger still holds it";
+  input().PointerUp(centre + Vector2{4, 4}, 2);
+  Frames(1);
+  EXPECT_EQ(hub().Vertical, 0);
 }
 
 TEST_F(DriverTest, DriversAreInertDuringTheCountdown) {

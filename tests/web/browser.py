@@ -17,10 +17,12 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.error
 import urllib.parse
+import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
-from serve import serve_site  # noqa: E402
+from serve import QuietSiteHandler, serve_site  # noqa: E402
 
 
 class BrowserError(Exception):
@@ -108,15 +110,69 @@ class _WebSocket:
             pass
 
 
-class Browser:
-    """One headless Chromium with one page, on a fresh profile; the site served on a loopback port."""
+class _NoRedirects(urllib.request.HTTPRedirectHandler):
+    def redirect_request(self, *args):
+        return None
 
-    def __init__(self, site, timeout=120):
+
+def proxy_to(base, prefix):
+    """A route that passes requests under prefix on to the server at base, answers (redirects and
+    errors included) as they are: the page then reaches that server from its own origin."""
+    opener = urllib.request.build_opener(_NoRedirects)
+    dropped = {"host", "connection", "origin", "referer", "accept-encoding", "content-length", "transfer-encoding",
+               "date", "server"}
+
+    def answer(handler):
+        length = int(handler.headers.get("Content-Length") or 0)
+        body = handler.rfile.read(length) if length else None
+        headers = {name: value for name, value in handler.headers.items() if name.lower() not in dropped}
+        request = urllib.request.Request(base + handler.path[len(prefix):], data=body, method=handler.command,
+                                         headers=headers)
+        try:
+            response = opener.open(request, timeout=30)
+        except urllib.error.HTTPError as error:
+            response = error
+        data = response.read()
+        handler.send_response(response.status)
+        for name, value in response.headers.items():
+            if name.lower() not in dropped:
+                handler.send_header(name, value)
+        handler.send_header("Content-Length", str(len(data)))
+        handler.end_headers()
+        handler.wfile.write(data)
+    return answer
+
+
+def _routed_handler(routes):
+    """A site handler that answers the paths starting with a key of routes with its function."""
+    class RoutedHandler(QuietSiteHandler):
+        def _route(self):
+            for prefix, answer in routes.items():
+                if self.path.startswith(prefix):
+                    answer(self)
+                    return True
+            return False
+
+        def do_GET(self):
+            if not self._route():
+                super().do_GET()
+
+        def do_POST(self):
+            if not self._route():
+                self.send_error(405)
+    return RoutedHandler
+
+
+class Browser:
+    """One headless Chromium with one page, on a fresh profile; the site served on a loopback port
+    (routes: {path prefix: function(handler)} answers more than the site's files)."""
+
+    def __init__(self, site, timeout=120, routes=None):
         chromium = find_chromium()
         if not chromium:
             raise BrowserError("chromium is not installed")
         self.timeout = timeout
-        self.server = serve_site(site)
+        self.server = serve_site(site, handler_class=_routed_handler(routes) if routes else None)
         self.base = "http://127.0.0.1:%d/" % self.server.server_address[1]
         self.profile = tempfile.mkdtemp(prefix="mtb-chromium-")
         args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -246,6 +302,13 @@ class Browser:
         """One touch event: kind is touchStart, touchMove or touchEnd; points are (x, y, id) in CSS pixels."""
         self.call("Input.dispatchTouchEvent", session=True, type=kind,
                   touchPoints=[{"x": x, "y": y, "id": i, "radiusX": 4, "radiusY": 4, "force": 1} for x, y, i in points])
+
+    def emulate_phone(self, width=915, height=412, ratio=2.625):
+        """From now on the page is a phone's held sideways: its screen size in CSS pixels, its
+        pixel ratio, and touch as its only pointer."""
+        self.call("Emulation.setDeviceMetricsOverride", session=True, width=width, height=height,
+                  deviceScaleFactor=ratio, mobile=True, screenOrientation={"type": "landscapePrimary", "angle": 90})
+        self.call("Emulation.setTouchEmulationEnabled", session=True, enabled=True, maxTouchPoints=5)
 
     def screenshot(self):
         """PNG bytes of the page as drawn."""

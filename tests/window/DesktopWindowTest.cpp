@@ -16,6 +16,8 @@
 #include "app/Commands.h"
 #include "app/DesktopGame.h"
 #include "app/RaceReport.h"
+#include "bike/MobileInputController.h"
+#include "bike/TouchController.h"
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
 #include "camera_hud/BikeCamera.h"
@@ -123,12 +125,15 @@ TEST(DesktopWindowTest, NoDisplayIsOneLineAndExitTwo) {
 
 class DesktopSessionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    PersistentData::SetDirectory(dir_.path());
+  virtual app::DesktopOptions Options() {
     app::DesktopOptions options;
     options.level = 1;
+    return options;
+  }
+  void SetUp() override {
+    PersistentData::SetDirectory(dir_.path());
     std::string error;
-    session_ = app::DesktopSession::Open(options, error);
+    session_ = app::DesktopSession::Open(Options(), error);
     ASSERT_TRUE(session_) << error;
     // This player has had the first ride's tutorial: the race starts after the briefing.
     PlayerPrefs::SetInt(FirstRideTutorial::kSeenKey, 1);
@@ -236,6 +241,67 @@ TEST_F(DesktopSessionTest, AVirtualGameControllersStickSteersTheBikeAndItsTrigge
   SDL_JoystickClose(pad);
   Frames(2);
   EXPECT_FALSE(Input::gamepadConnected());
+}
+
+// The phone's driving buttons in the window (mtb play --touch), pressed by SDL finger events.
+class DesktopTouchSessionTest : public DesktopSessionTest {
+ protected:
+  app::DesktopOptions Options() override {
+    app::DesktopOptions options = DesktopSessionTest::Options();
+    options.touch = true;
+    return options;
+  }
+  void PushFinger(Uint32 type, SDL_FingerID finger, GameObject* control) {
+    const auto corners = control->GetComponent<RectTransform>()->GetWorldCorners();
+    const Canvas* canvas = Canvas::Of(control);
+    const Vector2 centre = (canvas->WorldToScreen(corners[0]) + canvas->WorldToScreen(corners[2])) * 0.5f;
+    int dw = 0, dh = 0;
+    session_->window().DrawableSize(dw, dh);
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = centre.x / static_cast<float>(dw);  // SDL's fingers: 0…1 across the window, y down
+    event.tfinger.y = 1.0f - centre.y / static_cast<float>(dh);
+    event.tfinger.pressure = 1;
+    event.tfinger.windowID = SDL_GetWindowID(session_->window().sdl());
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+};
+
+TEST_F(DesktopTouchSessionTest, OneFingerPedalsWhileAnotherSteersAndLiftingEitherKeepsTheOther) {
+  StartRace();
+  MobileInputController& touch = *race_->controls.touch;
+  ASSERT_TRUE(touch.isActiveAndEnabled());
+  controlHub& hub = *race_->player.hub;
+  bicycle_code& bike = *race_->player.bike;
+
+  PushFinger(SDL_FINGERDOWN, 101, touch.Race->gameObject());
+  Frames(90);
+  const float rolling = bike.bikeSpeed;
+  EXPECT_GT(rolling, 4.0f);
+  const float yaw = bike.transform()->eulerAngles().y;
+  PushFinger(SDL_FINGERDOWN, 202, touch.SteerRight->gameObject());
+  Frames(60);
+  EXPECT_GT(hub.Horizontal, 0.9f);
+  EXPECT_GT(hub.Vertical, 0.85f) << "the pedal finger is still down";
+  EXPECT_GT(bike.bikeSpeed, rolling);
+  EXPECT_GT(Mathf::DeltaAngle(yaw, bike.transform()->eulerAngles().y), 5.0f) << "a right turn grows the yaw";
+
+  PushFinger(SDL_FINGERUP, 202, touch.SteerRight->gameObject());
+  Frames(2);
+  EXPECT_EQ(hub.Horizontal, 0.0f);
+  EXPECT_GT(hub.Vertical, 0.85f);
+  // Steering again, then the pedal finger lifts first: the steering stays.
+  PushFinger(SDL_FINGERDOWN, 303, touch.SteerLeft->gameObject());
+  PushFinger(SDL_FINGERUP, 101, touch.Race->gameObject());
+  Frames(10);
+  EXPECT_EQ(hub.Vertical, 0.0f);
+  EXPECT_LT(hub.Horizontal, -0.4f);
+  PushFinger(SDL_FINGERUP, 303, touch.SteerLeft->gameObject());
+  Frames(2);
+  EXPECT_EQ(hub.Horizontal, 0.0f);
+  EXPECT_FALSE(Input::GetMouseButton(0));
 }
 
 TEST_F(DesktopSessionTest, TheRaceViewsDrawCallsDoNotGrowWithThousandsOfDecals) {

@@ -3,8 +3,13 @@
 #include <emscripten.h>
 
 #include <string>
+#include <vector>
 
+#include "app/Commands.h"
 #include "app/SceneQuery.h"
+#include "bike/bicycle_code.h"
+#include "bike/controlHub.h"
+#include "content/kit/GamePlayScene.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -14,6 +19,25 @@
 #include "platform/ui/RectTransform.h"
 
 extern "C" {
+
+// One mtb command line from the page (its words separated by the unit separator, \x1f), run as
+// main would run it. The page calls it through ccall's async mode: a command that waits on the
+// browser (a web answer) hands the main thread back between its frames, and the page's promise
+// resolves with the exit status once the command ends.
+EMSCRIPTEN_KEEPALIVE int MtbRunCommand(const char* words) {
+  std::vector<std::string> args{"mtb"};
+  for (const char* at = words;; ++at) {
+    if (*at == '\x1f' || *at == '\0') {
+      if (at != words) args.emplace_back(words, at);
+      if (*at == '\0') break;
+      words = at + 1;
+    }
+  }
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  return mtb::app::Main(static_cast<int>(args.size()), argv.data());
+}
 
 // A hidden tab is the application going to the background: the game pauses as a phone's would,
 // and resumes when the tab shows again.
@@ -53,5 +77,22 @@ EMSCRIPTEN_KEEPALIVE const char* MtbControlCentre(const char* path) {
   where = std::to_string(centre.x / ratio) + " " + std::to_string((mtb::Screen::height() - centre.y) / ratio);
   return where.c_str();
 }
-}
 
+// The ridden bike of the race being played, for tests in the browser: "speed yaw pedal steer"
+// (km/h; degrees about the vertical; the controls' Vertical and Horizontal, -1…1), empty when no
+// race is being played.
+EMSCRIPTEN_KEEPALIVE const char* MtbPlayerBike() {
+  static std::string state;
+  state.clear();
+  if (!mtb::Engine::TryCurrent() || mtb::SceneManager::GetActiveScene().name != mtb::GamePlayScene::kSceneName)
+    return state.c_str();
+  std::string error;
+  const auto race = mtb::GamePlayScene::PlayedRace(error);
+  const mtb::bicycle_code* bike = race ? race->player.bike : nullptr;
+  const mtb::controlHub* hub = race ? race->player.hub : nullptr;
+  if (!bike || !hub) return state.c_str();
+  state = std::to_string(bike->bikeSpeed) + " " + std::to_string(bike->transform()->eulerAngles().y) + " " +
+          std::to_string(hub->Vertical) + " " + std::to_string(hub->Horizontal);
+  return state.c_str();
+}
+}

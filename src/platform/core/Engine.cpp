@@ -7,6 +7,7 @@
 
 #include "platform/core/EngineStats.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/HostYield.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneRuntime.h"
@@ -81,6 +82,7 @@ Engine& Engine::Current() {
 }
 
 void Engine::Frame(float realDeltaSeconds) {
+  YieldToHostBetweenFrames();
   if (EngineStats::enabled()) {
     EngineStats::BeginFrame();
     RunFrame(realDeltaSeconds, true);

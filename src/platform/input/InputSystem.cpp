@@ -42,15 +42,21 @@ void InputSystem::BeforeUpdate(float unscaledDt) {
         if (held_[Index(e.key)]) up_[Index(e.key)] = true;
         held_[Index(e.key)] = false;
         break;
+      // Mouse0 is held while any pointer is down (a mouse button or one finger of several).
       case InputEvent::Kind::PointerDown:
         pointer_ = e.position;
+        if (std::find(pointersDown_.begin(), pointersDown_.end(), e.pointerId) == pointersDown_.end())
+          pointersDown_.push_back(e.pointerId);
         if (!held_[Index(KeyCode::Mouse0)]) down_[Index(KeyCode::Mouse0)] = true;
         held_[Index(KeyCode::Mouse0)] = true;
         break;
       case InputEvent::Kind::PointerUp:
         pointer_ = e.position;
-        if (held_[Index(KeyCode::Mouse0)]) up_[Index(KeyCode::Mouse0)] = true;
-        held_[Index(KeyCode::Mouse0)] = false;
+        std::erase(pointersDown_, e.pointerId);
+        if (pointersDown_.empty()) {
+          if (held_[Index(KeyCode::Mouse0)]) up_[Index(KeyCode::Mouse0)] = true;
+          held_[Index(KeyCode::Mouse0)] = false;
+        }
         break;
       case InputEvent::Kind::PointerMove:
         pointer_ = e.position;

@@ -57,6 +57,7 @@ class InputSystem final : public EngineSystem {
   std::vector<AxisBinding> axes_;
   std::vector<float> axisValues_;
   Vector2 pointer_ = Vector2::zero;
+  std::vector<int> pointersDown_;  // pointer ids
   int gamepads_ = 0;
   std::array<float, static_cast<size_t>(GamepadAxis::Count)> padAxes_{};
   std::bitset<static_cast<size_t>(GamepadButton::Count)> padHeld_, padDown_;

@@ -16,14 +16,25 @@ void ScriptedInput::Schedule(double atSeconds, KeyCode key, double holdSeconds) 
   if (holdSeconds > 0) timeline_.push_back({atSeconds + holdSeconds, key, false, false});
 }
 
-void ScriptedInput::PointerDown(const Vector2& position) {
-  immediate_.push_back({InputEvent::Kind::PointerDown, KeyCode::Mouse0, position});
+namespace {
+InputEvent PointerEvent(InputEvent::Kind kind, const Vector2& position, int pointerId) {
+  InputEvent event;
+  event.kind = kind;
+  event.key = kind == InputEvent::Kind::PointerMove ? KeyCode::None : KeyCode::Mouse0;
+  event.position = position;
+  event.pointerId = pointerId;
+  return event;
 }
-void ScriptedInput::PointerUp(const Vector2& position) {
-  immediate_.push_back({InputEvent::Kind::PointerUp, KeyCode::Mouse0, position});
+}  // namespace
+
+void ScriptedInput::PointerDown(const Vector2& position, int pointerId) {
+  immediate_.push_back(PointerEvent(InputEvent::Kind::PointerDown, position, pointerId));
 }
-void ScriptedInput::PointerMove(const Vector2& position) {
-  immediate_.push_back({InputEvent::Kind::PointerMove, KeyCode::None, position});
+void ScriptedInput::PointerUp(const Vector2& position, int pointerId) {
+  immediate_.push_back(PointerEvent(InputEvent::Kind::PointerUp, position, pointerId));
+}
+void ScriptedInput::PointerMove(const Vector2& position, int pointerId) {
+  immediate_.push_back(PointerEvent(InputEvent::Kind::PointerMove, position, pointerId));
 }
 
 void ScriptedInput::Poll(std::vector<InputEvent>& events) {

@@ -6,7 +6,7 @@
 namespace mtb {
 
 // Input for tests and headless runs: keys pressed now or at a game time and held for a while,
-// and pointer presses at a position.
+// and pointer presses at a position (the mouse, or a finger by its pointer id).
 class ScriptedInput final : public InputSource {
  public:
   void Press(KeyCode key);
@@ -16,9 +16,9 @@ class ScriptedInput final : public InputSource {
   // Pressed at game time `atSeconds` and released holdSeconds later (one frame when <= 0).
   void Schedule(double atSeconds, KeyCode key, double holdSeconds);
 
-  void PointerDown(const Vector2& position);
-  void PointerUp(const Vector2& position);
-  void PointerMove(const Vector2& position);
+  void PointerDown(const Vector2& position, int pointerId = InputEvent::kMousePointer);
+  void PointerUp(const Vector2& position, int pointerId = InputEvent::kMousePointer);
+  void PointerMove(const Vector2& position, int pointerId = InputEvent::kMousePointer);
 
   void Poll(std::vector<InputEvent>& events) override;
   bool HasPending() const { return !timeline_.empty() || !immediate_.empty() || !nextFrame_.empty(); }

@@ -19,17 +19,6 @@ namespace {
 void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
-
-// The rename is only durable once the directory entry is on disk too; without this a power cut
-// just after a save could bring back the file from before it. Best effort: some file systems
-// refuse to sync a directory, and the file itself is already safe.
-void SyncDirectory(const std::filesystem::path& file) {
-  const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 }  // namespace
 
 std::optional<std::string> FileIO::Read(const std::filesystem::path& file, std::string* error) {
@@ -70,7 +59,7 @@ bool FileIO::WriteAtomically(const std::filesystem::path& file, std::string_view
     }
     written += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) {
+  if (!StorageSync::FlushFile(fd)) {
     SetError(error, "cannot flush " + temp.string() + ": " + std::strerror(errno));
     ::close(fd);
     ::unlink(temp.c_str());
@@ -86,7 +75,7 @@ bool FileIO::WriteAtomically(const std::filesystem::path& file, std::string_view
     ::unlink(temp.c_str());
     return false;
   }
-  SyncDirectory(file);
+  StorageSync::FlushDirectory(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
   StorageSync::AfterChange(file);
   return true;
 }

@@ -257,13 +257,13 @@ void EventSystem::BeforeUpdate(float /*unscaledDt*/) {
   for (const InputEvent& e : events) {
     switch (e.kind) {
       case InputEvent::Kind::PointerDown:
-        ScreenDown(e.position);
+        ScreenDown(e.pointerId, e.position);
         break;
       case InputEvent::Kind::PointerMove:
-        ScreenMove(e.position);
+        ScreenMove(e.pointerId, e.position);
         break;
       case InputEvent::Kind::PointerUp:
-        ScreenUp(e.position);
+        ScreenUp(e.pointerId, e.position);
         break;
       case InputEvent::Kind::KeyDown:
         if (e.key == KeyCode::Return) PressDefaultButton();
@@ -274,13 +274,20 @@ void EventSystem::BeforeUpdate(float /*unscaledDt*/) {
   }
 }
 
-void EventSystem::ScreenDown(const Vector2& position) {
-  if (screenPressed_) ScreenUp(pointer_);
+void EventSystem::ScreenDown(int pointerId, const Vector2& position) {
+  // A pointer that goes down again without an up (a lost event) first lets go of its old press.
+  for (const PressRecord& press : screenPresses_)
+    if (press.data.pointerId == pointerId) {
+      const Vector2 last = press.data.position;  // the record goes with the up
+      ScreenUp(pointerId, last);
+      break;
+    }
   pointer_ = position;
   GameObject* hit = Pick(position);
-  screenPress_ = {};
-  screenPress_.target = hit;
-  PointerEventData& data = screenPress_.data;
+  PressRecord press;
+  press.target = hit;
+  PointerEventData& data = press.data;
+  data.pointerId = pointerId;
   data.position = data.pressPosition = position;
   data.eligibleForClick = true;
   data.rawPointerPress = hit;
@@ -291,25 +298,30 @@ void EventSystem::ScreenDown(const Vector2& position) {
     if (!pressed) pressed = HandlerObject<IPointerClickHandler>(hit);
   }
   data.pointerPress = pressed;
-  screenPressed_ = true;
+  screenPresses_.push_back(std::move(press));
 }
 
-void EventSystem::ScreenMove(const Vector2& position) {
-  const Vector2 previous = pointer_;
+void EventSystem::ScreenMove(int pointerId, const Vector2& position) {
   pointer_ = position;
-  if (!screenPressed_) return;
-  PointerEventData& data = screenPress_.data;
-  data.delta = position - previous;
+  auto it = std::find_if(screenPresses_.begin(), screenPresses_.end(),
+                         [&](const PressRecord& p) { return p.data.pointerId == pointerId; });
+  if (it == screenPresses_.end()) return;
+  PointerEventData& data = it->data;
+  data.delta = position - data.position;
   data.position = position;
-  if (GameObject* dragged = HandlerObject<IDragHandler>(data.rawPointerPress.Get()))
-    Execute<IDragHandler>(dragged, [&](IDragHandler& h) { h.OnDrag(data); });
+  // A copy: a drag handler may press or release other pointers' controls.
+  PointerEventData dragged = data;
+  if (GameObject* target = HandlerObject<IDragHandler>(dragged.rawPointerPress.Get()))
+    Execute<IDragHandler>(target, [&](IDragHandler& h) { h.OnDrag(dragged); });
 }
 
-void EventSystem::ScreenUp(const Vector2& position) {
+void EventSystem::ScreenUp(int pointerId, const Vector2& position) {
   pointer_ = position;
-  if (!screenPressed_) return;
-  screenPressed_ = false;
-  PointerEventData data = screenPress_.data;
+  auto it = std::find_if(screenPresses_.begin(), screenPresses_.end(),
+                         [&](const PressRecord& p) { return p.data.pointerId == pointerId; });
+  if (it == screenPresses_.end()) return;
+  PointerEventData data = std::move(it->data);
+  screenPresses_.erase(it);
   data.position = position;
   GameObject* hit = Pick(position);
   data.pointerCurrentRaycast = hit;
@@ -317,7 +329,6 @@ void EventSystem::ScreenUp(const Vector2& position) {
   if (pressed) Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
   if (pressed && hit && HandlerObject<IPointerClickHandler>(hit) == pressed)
     Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
-  screenPress_ = {};
 }
 
 }  // namespace mtb

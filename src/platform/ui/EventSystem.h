@@ -20,10 +20,11 @@ struct RaycastResult {
   int depth = 0;  // draw order within the canvases: higher is in front
 };
 
-// Delivers the pointer to the UI. Every frame, after input is sampled, it lays out the canvases
-// and sends each pointer-down, move and up of the Input pointer to the top-most raycast target
-// under it: pointer-down to the first object from there up that handles it, pointer-up to that
-// same object, and a click when the pointer comes up over the object that took the press. A
+// Delivers the pointers to the UI. Every frame, after input is sampled, it lays out the canvases
+// and sends each pointer-down, move and up to the top-most raycast target under it: pointer-down
+// to the first object from there up that handles it, pointer-up to that same object, and a click
+// when the pointer comes up over the object that took the press. Every pointer (the mouse, each
+// finger) has its own press, so one finger holds a control while another presses the next. A
 // CanvasGroup that does not block raycasts lets the pointer through to what lies behind.
 //
 // Tests and scripts press controls by object instead: the press goes to the object's handlers
@@ -73,18 +74,17 @@ class EventSystem final : public EngineSystem {
 
   void AddCanvas(Canvas* canvas);
   void RemoveCanvas(Canvas* canvas);
-  void ScreenDown(const Vector2& position);
-  void ScreenMove(const Vector2& position);
-  void ScreenUp(const Vector2& position);
+  void ScreenDown(int pointerId, const Vector2& position);
+  void ScreenMove(int pointerId, const Vector2& position);
+  void ScreenUp(int pointerId, const Vector2& position);
   bool ObjectDown(GameObject* target);
   bool ObjectUp(GameObject* target);
 
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Ref<Canvas>> layoutSnapshot_;  // storage of the layout pass's copy, kept across frames
   std::vector<PressRecord> objectPresses_;
-  PressRecord screenPress_;
-  bool screenPressed_ = false;
-  Vector2 pointer_ = Vector2::zero;
+  std::vector<PressRecord> screenPresses_;  // one per pointer down, by data.pointerId
+  Vector2 pointer_ = Vector2::zero;         // where the latest pointer event was
   int nextObjectPointerId_ = -1;
 };
 

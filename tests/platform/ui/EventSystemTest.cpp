@@ -51,6 +51,46 @@ TEST_F(EventSystemTest, DownAndUpByObjectReachTheHandlersSeparatelyAndTogether) 
   EXPECT_EQ(race->log, (std::vector<std::string>{"down", "down", "up"}));  // the new press replaces the held one
 }
 
+TEST_F(EventSystemTest, EachScreenPointerHoldsItsOwnPress) {
+  RectTransform* left = Panel("SteerLeft", nullptr, 0, 0, 100, 100);
+  RectTransform* pedal = Panel("Pedal", nullptr, 1000, 0, 100, 100);
+  left->gameObject()->AddComponent<Image>();
+  pedal->gameObject()->AddComponent<Image>();
+  auto* steer = left->gameObject()->AddComponent<TouchButton>();
+  auto* race = pedal->gameObject()->AddComponent<TouchButton>();
+
+  input().PointerDown({1050, 50}, 1);
+  Frames(1);
+  input().PointerDown({50, 50}, 2);  // a second finger, the first still down
+  Frames(1);
+  EXPECT_TRUE(race->isPressing);
+  EXPECT_TRUE(steer->isPressing);
+  EXPECT_TRUE(Input::GetMouseButton(0));
+
+  // The mouse and the second finger come and go; the first finger's press stays.
+  input().PointerDown({600, 300});
+  input().PointerUp({600, 300});
+  input().PointerMove({60, 60}, 2);
+  input().PointerUp({60, 60}, 2);
+  Frames(1);
+  EXPECT_FALSE(steer->isPressing);
+  EXPECT_TRUE(race->isPressing);
+  EXPECT_TRUE(Input::GetMouseButton(0)) << "held while any pointer is down";
+
+  // A finger that goes down again without an up lets go of its old press first.
+  input().PointerDown({50, 50}, 1);
+  Frames(1);
+  EXPECT_FALSE(race->isPressing);
+  EXPECT_TRUE(steer->isPressing);
+  input().PointerUp({50, 50}, 1);
+  input().PointerUp({50, 50}, 7);  // never down: nothing to release
+  Frames(1);
+  EXPECT_FALSE(steer->isPressing);
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(race->log, (std::vector<std::string>{"down", "up"}));
+  EXPECT_EQ(steer->log, (std::vector<std::string>{"down", "up", "down", "up"}));
+}
+
 TEST_F(EventSystemTest, TheTopMostRaycastTargetTakesTheScreenPointer) {
   int backClicks = 0, frontClicks = 0, overlayClicks = 0;
   MakeButton("Back", 100, 100, 200, 100, nullptr, &backClicks);

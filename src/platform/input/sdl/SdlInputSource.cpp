@@ -94,6 +94,12 @@ Vector2 SdlInputSource::ToScreen(float windowX, float windowY) const {
   return {windowX * sx, static_cast<float>(dh) - windowY * sy};
 }
 
+int SdlInputSource::FreeFingerPointerId() const {
+  int id = 1;
+  while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& finger) { return finger.second == id; })) ++id;
+  return id;
+}
+
 void SdlInputSource::Poll(std::vector<InputEvent>& events) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event, events);
@@ -147,21 +153,24 @@ void SdlInputSource::Handle(const SDL_Event& event, std::vector<InputEvent>& eve
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
-      // One pointer: the first finger down drives it until it lifts.
+      // Each finger is a pointer of its own from its down to its up, with the smallest id not
+      // in use; a finger SDL never reported down (it touched before the window opened) is ignored.
+      const SDL_FingerID finger = event.tfinger.fingerId;
+      auto it = fingers_.find(finger);
       if (event.type == SDL_FINGERDOWN) {
-        if (fingerDown_) return;
-        fingerDown_ = true;
-        finger_ = event.tfinger.fingerId;
-      } else if (!fingerDown_ || event.tfinger.fingerId != finger_) {
+        if (it != fingers_.end()) return;
+        it = fingers_.emplace(finger, FreeFingerPointerId()).first;
+      } else if (it == fingers_.end()) {
         return;
       }
       int ww = 1, wh = 1, dw = 1, dh = 1;
       if (hooks_.sizes) hooks_.sizes(ww, wh, dw, dh);
       out.position = {event.tfinger.x * static_cast<float>(dw), (1.0f - event.tfinger.y) * static_cast<float>(dh)};
+      out.pointerId = it->second;
       out.kind = event.type == SDL_FINGERDOWN ? InputEvent::Kind::PointerDown
                  : event.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
                                               : InputEvent::Kind::PointerMove;
-      if (event.type == SDL_FINGERUP) fingerDown_ = false;
+      if (event.type == SDL_FINGERUP) fingers_.erase(it);
       events.push_back(out);
       return;
     }

@@ -11,7 +11,8 @@ namespace mtb {
 
 // Everything SDL reports, turned into the engine's input events: keys, the mouse as the touch
 // pointer (window units scaled to drawable pixels, y flipped to count from the bottom), finger
-// touches, and game controllers through SDL's game-controller API with hot-plug. Window events
+// touches (every finger its own pointer id, so several controls are held at once), and game
+// controllers through SDL's game-controller API with hot-plug. Window events
 // go to the hooks: closing, focus (the application pause), resizing and the fullscreen keys
 // (F11, Alt+Enter). It is the only place the SDL event queue is read.
 class SdlInputSource final : public InputSource {
@@ -36,11 +37,11 @@ class SdlInputSource final : public InputSource {
 
  private:
   Vector2 ToScreen(float windowX, float windowY) const;
+  int FreeFingerPointerId() const;
 
   Hooks hooks_;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
-  bool fingerDown_ = false;
-  SDL_FingerID finger_ = 0;
+  std::map<SDL_FingerID, int> fingers_;  // the fingers down, by SDL's id, and their pointer ids
 };
 
 }  // namespace mtb

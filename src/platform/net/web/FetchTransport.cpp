@@ -1,5 +1,7 @@
 // The web transport in the browser: each request is one fetch() (web/library_mtb.js), which the
-// browser runs beside the game; Poll, once a frame, picks up the ones that ended.
+// browser runs beside the game; Poll, once a frame, picks up the ones that ended. The browser
+// cannot count redirects (it follows up to 20 where the native client stops at
+// WebRequestLimits::maxRedirects), so none are followed: a redirect is a connection error.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>

@@ -16,6 +16,11 @@ EMSCRIPTEN_KEEPALIVE void MtbStorageFlushFailed(const char* reason) {
 
 namespace mtb {
 
+// No fsync here: in a build with ASYNCIFY the browser runtime's fsync copies the whole file system
+// to the browser's storage and suspends the caller until it is done, beside the copy below.
+bool StorageSync::FlushFile(int) { return true; }
+void StorageSync::FlushDirectory(const std::filesystem::path&) {}
+
 void StorageSync::AfterChange(const std::filesystem::path&) { mtb_storage_flush(); }
 
 }  // namespace mtb
