@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "content/levels/LevelFile.h"
 #include "support/EngineTest.h"
@@ -44,6 +47,79 @@ TEST(LevelTerrainTest, TheTrackStaysSmoothWhileTheGroundBesideItIsCutAndBumped) 
   for (int z = 0; z < 101; z += 7)
     for (int x = 0; x < 51; x += 5)
       EXPECT_NEAR(grid[static_cast<size_t>(z * 51 + x)], t.HeightAt(-100 + 4.0f * x, -200 + 4.0f * z), 1e-4f);
+}
+
+uint32_t Bits(float f) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+// The ground collider's grid takes shortcuts (a row's profile, a column's noise, landforms only
+// near their box): every sample must still be HeightAt's to the bit, the sign of a zero included,
+// or races would change. On the profile's -0 a landform left out, instead of adding its +0 bump,
+// leaves -0 where measuring gives +0.
+TEST(LevelTerrainTest, TheGridIsHeightAtToTheBitWithEveryKindOfLandform) {
+  using Kind = TerrainFeature::Kind;
+  TerrainSettings t;
+  t.kind = TerrainSettings::Kind::Heightfield;
+  t.profile = {{-300, -0.0f}, {-50, -0.0f}, {0, 4}, {300, 4.5f}};
+  t.hillAmplitude = 1.5f;
+  t.hillWavelength = 25;
+  t.seed = 11;
+  t.trackWidth = 8;
+  t.track = {{0, -180}, {10, 0}, {-20, 180}};
+  // A valley and a sunk hill keep a -0 as they are; the first raised landform makes it +0.
+  t.features = {{Kind::Valley, {-50, 40}, {}, 30, 3},     {Kind::Hill, {70, -250}, {}, 20, -4},
+                {Kind::River, {-100, -20}, {100, -30}, 10, 2}, {Kind::Hill, {0, 0}, {}, 0, 9},
+                {Kind::Hill, {60, -100}, {}, 50, 7},      {Kind::Ridge, {-90, 100}, {80, 160}, 20, 5}};
+  const Vector2 origin(-100.3f, -200.1f);
+  constexpr int kColumns = 101, kRows = 201;
+  constexpr float kCell = 2;
+  const std::vector<float> grid = t.HeightGrid(origin, kColumns, kRows, kCell, kCell);
+  ASSERT_EQ(grid.size(), static_cast<size_t>(kColumns * kRows));
+  int zeros = 0;
+  for (int z = 0; z < kRows; ++z)
+    for (int x = 0; x < kColumns; ++x) {
+      const float expected =
+          t.HeightAt(origin.x + static_cast<float>(x) * kCell, origin.y + static_cast<float>(z) * kCell);
+      const float got = grid[static_cast<size_t>(z * kColumns + x)];
+      ASSERT_EQ(Bits(got), Bits(expected)) << "column " << x << ", row " << z << ": " << got << " vs " << expected;
+      zeros += got == 0;
+    }
+  // Without the noise the low ground is zero wherever no landform reaches.
+  t.hillAmplitude = 0;
+  const std::vector<float> plain = t.HeightGrid(origin, kColumns, kRows, kCell, kCell);
+  for (size_t k = 0; k < plain.size(); ++k) {
+    const int x = static_cast<int>(k % kColumns), z = static_cast<int>(k / kColumns);
+    const float expected =
+        t.HeightAt(origin.x + static_cast<float>(x) * kCell, origin.y + static_cast<float>(z) * kCell);
+    ASSERT_EQ(Bits(plain[k]), Bits(expected)) << "column " << x << ", row " << z;
+    zeros += plain[k] == 0;
+  }
+  EXPECT_GT(zeros, 0) << "the fixture no longer has zero heights whose sign could differ";
+}
+
+// The shipped courses' own grids, at their own sizes, sampled across.
+class LevelGridTest : public test::EngineTest {};
+
+TEST_F(LevelGridTest, EveryShippedCoursesGridIsHeightAtToTheBit) {
+  for (const std::string& name : LevelFile::Available()) {
+    SCOPED_TRACE(name);
+    std::string error;
+    const std::optional<LevelFile> level = LevelFile::Load(name, error);
+    ASSERT_TRUE(level) << error;
+    const TerrainSettings& t = level->terrain;
+    const int n = t.resolution;
+    const float cellX = t.size.x / static_cast<float>(n - 1), cellZ = t.size.y / static_cast<float>(n - 1);
+    const Vector2 origin(t.centre.x - t.size.x / 2, t.centre.y - t.size.y / 2);
+    const std::vector<float> grid = t.HeightGrid(origin, n, n, cellX, cellZ);
+    for (int z = 0; z < n; z += 3)
+      for (int x = 0; x < n; x += 3)
+        ASSERT_EQ(Bits(grid[static_cast<size_t>(z * n + x)]),
+                  Bits(t.HeightAt(origin.x + static_cast<float>(x) * cellX, origin.y + static_cast<float>(z) * cellZ)))
+            << "column " << x << ", row " << z;
+  }
 }
 
 // The ground and the scenery ask only how near the track is within a reach: the answer must be

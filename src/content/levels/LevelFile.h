@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/math/Mathf.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
@@ -56,6 +58,19 @@ struct TerrainSettings {
   // The height of the profile and landforms, and in `beside` what only the ground away from the
   // track gets (rivers, bumps).
   float Shape(float x, float z, float& beside) const;
+  // Where a landform can reach: outside the box its bump is 0. The default box holds every point.
+  struct LandformBox {
+    float minX = -std::numeric_limits<float>::infinity(), maxX = std::numeric_limits<float>::infinity();
+    float minZ = -std::numeric_limits<float>::infinity(), maxZ = std::numeric_limits<float>::infinity();
+    bool Holds(Vector2 p) const { return !(p.x < minX || p.x > maxX || p.y < minZ || p.y > maxZ); }
+  };
+  static LandformBox BoxOf(const TerrainFeature& f);
+  // The profile height `h` with the landforms added, those out of their `boxes` unmeasured (all
+  // measured without boxes).
+  float AddLandforms(float h, Vector2 p, const std::vector<LandformBox>* boxes, float& beside) const;
+  float NoiseX(float x) const;  // the noise coordinates of a point
+  float NoiseZ(float z) const;
+  float Bumps(const Mathf::PerlinAxis& x, const Mathf::PerlinAxis& z) const;
   float BesideWeight(float distanceToTrack) const;
 };
 

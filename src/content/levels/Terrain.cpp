@@ -68,21 +68,30 @@ float TerrainSettings::DistanceToTrack(float x, float z, float reach) const {
 }
 
 float TerrainSettings::Shape(float x, float z, float& beside) const {
-  float h = ProfileHeight(profile, z);
-  const Vector2 p(x, z);
-  beside = 0;  // what is cut or bumped only away from the track
-  for (const TerrainFeature& f : features) {
+  beside = 0;
+  const float h = AddLandforms(ProfileHeight(profile, z), Vector2(x, z), nullptr, beside);
+  if (hillAmplitude != 0 && hillWavelength > 0) beside += Bumps(Mathf::PerlinAxis(NoiseX(x)), Mathf::PerlinAxis(NoiseZ(z)));
+  return h;
+}
+
+float TerrainSettings::AddLandforms(float h, Vector2 p, const std::vector<LandformBox>* boxes, float& beside) const {
+  for (size_t i = 0; i < features.size(); ++i) {
+    const TerrainFeature& f = features[i];
+    // Out of its box a landform's bump is exactly 0, and adding height * 0 keeps the sign of a
+    // zero height (and a NaN) as measuring would.
+    const bool near = !boxes || (*boxes)[i].Holds(p);
     switch (f.kind) {
       case TerrainFeature::Kind::Hill:
-        h += f.height * Bump(DistanceToSegment(p, f.from, f.from), f.width / 2);
+        h += f.height * (near ? Bump(DistanceToSegment(p, f.from, f.from), f.width / 2) : 0.0f);
         break;
       case TerrainFeature::Kind::Valley:
-        h -= f.height * Bump(DistanceToSegment(p, f.from, f.from), f.width / 2);
+        h -= f.height * (near ? Bump(DistanceToSegment(p, f.from, f.from), f.width / 2) : 0.0f);
         break;
       case TerrainFeature::Kind::Ridge:
-        h += f.height * Bump(DistanceToSegment(p, f.from, f.to), f.width / 2);
+        h += f.height * (near ? Bump(DistanceToSegment(p, f.from, f.to), f.width / 2) : 0.0f);
         break;
       case TerrainFeature::Kind::River: {
+        if (!near) break;
         // A flat bed with sloping banks.
         const float d = DistanceToSegment(p, f.from, f.to);
         const float bed = f.width / 2;
@@ -92,14 +101,28 @@ float TerrainSettings::Shape(float x, float z, float& beside) const {
       }
     }
   }
-  if (hillAmplitude != 0 && hillWavelength > 0) {
-    // The seed moves the noise field, far enough that neighbouring seeds share no bumps.
-    const float shift = static_cast<float>(seed % 997) * 7.31f;
-    beside += hillAmplitude *
-              (Mathf::PerlinNoise(x / hillWavelength + 0.5f + shift, z / hillWavelength + 0.5f + shift * 0.37f) - 0.5f) *
-              2.0f;
-  }
   return h;
+}
+
+// The seed moves the noise field, far enough that neighbouring seeds share no bumps.
+float TerrainSettings::NoiseX(float x) const { return x / hillWavelength + 0.5f + static_cast<float>(seed % 997) * 7.31f; }
+float TerrainSettings::NoiseZ(float z) const {
+  return z / hillWavelength + 0.5f + static_cast<float>(seed % 997) * 7.31f * 0.37f;
+}
+
+float TerrainSettings::Bumps(const Mathf::PerlinAxis& x, const Mathf::PerlinAxis& z) const {
+  return hillAmplitude * (Mathf::PerlinNoise(x, z) - 0.5f) * 2.0f;
+}
+
+TerrainSettings::LandformBox TerrainSettings::BoxOf(const TerrainFeature& f) {
+  const float reach = f.kind == TerrainFeature::Kind::River ? f.width / 2 + kRiverBankMetres : f.width / 2;
+  const Vector2 to = f.kind == TerrainFeature::Kind::Ridge || f.kind == TerrainFeature::Kind::River ? f.to : f.from;
+  const float extent = std::max({std::abs(f.from.x), std::abs(f.from.y), std::abs(to.x), std::abs(to.y), std::abs(reach)});
+  if (!std::isfinite(extent)) return {};  // measured everywhere
+  // A metre, and more for far-out coordinates, over any rounding in the measured distance.
+  const float margin = reach + 1 + extent * 1e-5f;
+  return {std::min(f.from.x, to.x) - margin, std::max(f.from.x, to.x) + margin, std::min(f.from.y, to.y) - margin,
+          std::max(f.from.y, to.y) + margin};
 }
 
 float TerrainSettings::BesideWeight(float distanceToTrack) const {
@@ -139,13 +162,29 @@ std::vector<float> TerrainSettings::HeightGrid(Vector2 origin, int columns, int 
         }
     }
   }
-  for (int z = 0; z < rows; ++z)
+  // The profile depends on z alone and the noise splits per axis, so a row and a column work
+  // theirs out once; Shape's sums are then made in the same order, so every height is HeightAt's.
+  std::vector<LandformBox> boxes;
+  boxes.reserve(features.size());
+  for (const TerrainFeature& f : features) boxes.push_back(BoxOf(f));
+  const bool bumps = hillAmplitude != 0 && hillWavelength > 0;
+  std::vector<Mathf::PerlinAxis> noiseColumns;
+  if (bumps) {
+    noiseColumns.reserve(static_cast<size_t>(columns));
+    for (int x = 0; x < columns; ++x) noiseColumns.emplace_back(NoiseX(origin.x + static_cast<float>(x) * cellX));
+  }
+  for (int z = 0; z < rows; ++z) {
+    const float wz = origin.y + static_cast<float>(z) * cellZ;
+    const float rowHeight = ProfileHeight(profile, wz);
+    const Mathf::PerlinAxis noiseRow(bumps ? NoiseZ(wz) : 0.0f);
     for (int x = 0; x < columns; ++x) {
       const size_t k = static_cast<size_t>(z) * static_cast<size_t>(columns) + static_cast<size_t>(x);
       float beside = 0;
-      const float h = Shape(origin.x + static_cast<float>(x) * cellX, origin.y + static_cast<float>(z) * cellZ, beside);
+      const float h = AddLandforms(rowHeight, Vector2(origin.x + static_cast<float>(x) * cellX, wz), &boxes, beside);
+      if (bumps) beside += Bumps(noiseColumns[static_cast<size_t>(x)], noiseRow);
       heights[k] = beside == 0 ? h : h + beside * BesideWeight(trackWidth > 0 ? distance[k] : 0);
     }
+  }
   return heights;
 }
 

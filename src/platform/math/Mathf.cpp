@@ -86,22 +86,29 @@ void SplitCoordinate(float v, int& cell, float& offset) {
 
 }  // namespace
 
-float Mathf::PerlinNoise(float x, float y) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
-  int xi = 0;
-  int yi = 0;
-  float xf = 0.0f;
-  float yf = 0.0f;
-  SplitCoordinate(x, xi, xf);
-  SplitCoordinate(y, yi, yf);
+Mathf::PerlinAxis::PerlinAxis(float v) : finite(std::isfinite(v)) {
+  if (!finite) return;
+  SplitCoordinate(v, cell, offset);
+  hash = Hash(cell);
+  hashNext = Hash(cell + 1);
+  fade = Fade(offset);
+}
 
-  const int aa = Hash(Hash(xi) + yi);
-  const int ab = Hash(Hash(xi) + yi + 1);
-  const int ba = Hash(Hash(xi + 1) + yi);
-  const int bb = Hash(Hash(xi + 1) + yi + 1);
+float Mathf::PerlinNoise(float x, float y) { return PerlinNoise(PerlinAxis(x), PerlinAxis(y)); }
 
-  const float u = Fade(xf);
-  const float v = Fade(yf);
+float Mathf::PerlinNoise(const PerlinAxis& x, const PerlinAxis& y) {
+  if (!x.finite || !y.finite) return 0.5f;
+  const int yi = y.cell;
+  const float xf = x.offset;
+  const float yf = y.offset;
+
+  const int aa = Hash(x.hash + yi);
+  const int ab = Hash(x.hash + yi + 1);
+  const int ba = Hash(x.hashNext + yi);
+  const int bb = Hash(x.hashNext + yi + 1);
+
+  const float u = x.fade;
+  const float v = y.fade;
   const float bottom = LerpUnclamped(Gradient(aa, xf, yf), Gradient(ba, xf - 1.0f, yf), u);
   const float top = LerpUnclamped(Gradient(ab, xf, yf - 1.0f), Gradient(bb, xf - 1.0f, yf - 1.0f), u);
   const float n = LerpUnclamped(bottom, top, v);  // within about ±1

@@ -143,6 +143,18 @@ struct Mathf {
   // Smooth deterministic 2D noise in 0…1 (improved Perlin noise over a fixed permutation), period
   // 256 in x and y. Non-finite coordinates give 0.5.
   static float PerlinNoise(float x, float y);
+  // One coordinate of PerlinNoise worked out once, for a grid whose rows share a y and whose
+  // columns share an x: PerlinNoise(PerlinAxis(x), PerlinAxis(y)) is PerlinNoise(x, y) to the bit.
+  struct PerlinAxis {
+    explicit PerlinAxis(float v);
+    bool finite = false;
+    int cell = 0;       // lattice cell, 0…255
+    int hash = 0;       // the permutation at cell and at the next one (used for x)
+    int hashNext = 0;
+    float offset = 0;   // inside the cell, 0…1
+    float fade = 0;     // offset eased
+  };
+  static float PerlinNoise(const PerlinAxis& x, const PerlinAxis& y);
 
  private:
   static int ToIntSaturated(float f) {

@@ -31,10 +31,18 @@ class PairFilter final : public btOverlapFilterCallback {
 
 uint32_t AllLayersBits() { return 0xFFFFFFFFu; }
 
+constexpr int kContactPoolSize = 1024;  // manifolds, and pair algorithms, before the heap is used
+
 }  // namespace
 
 PhysicsBackend::PhysicsBackend() {
-  configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools of 4096 contact manifolds and pair algorithms cost several megabytes
+  // laid out at every start; a 60-bike race keeps a few hundred pairs, so 1024 still serves every
+  // steady frame from the pool rather than the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
