@@ -6,16 +6,12 @@
 
 #include "FuzzSupport.h"
 #include "content/replay/GhostRun.h"
+#include "content/replay/Fnv1a.h"
 
 using namespace mtb;
 
 namespace {
 
-uint64_t Fnv1a(std::string_view bytes) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
 
 void Check(std::string_view bytes) {
   std::string error;

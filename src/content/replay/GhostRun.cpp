@@ -1,4 +1,5 @@
 #include "content/replay/GhostRun.h"
+#include "content/replay/Fnv1a.h"
 
 #include <algorithm>
 #include <bit>
@@ -25,14 +26,6 @@ constexpr int kChannels = 7;
 constexpr size_t kMaxText = 256;
 constexpr uint64_t kMaxPoses = 86400ull * 50;
 
-uint64_t Fnv1a(std::string_view bytes) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
 
 void Put(std::string& out, uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * i)));

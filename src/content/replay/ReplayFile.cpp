@@ -1,4 +1,5 @@
 #include "content/replay/ReplayFile.h"
+#include "content/replay/Fnv1a.h"
 
 #include <bit>
 #include <cmath>
@@ -35,14 +36,6 @@ enum FieldBit : uint8_t {
   kReverse = 1 << 7,
 };
 
-uint64_t Fnv1a(std::string_view bytes) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
 
 class Writer {
  public:

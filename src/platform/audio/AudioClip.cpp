@@ -6,17 +6,25 @@
 #include "platform/core/Log.h"
 
 namespace mtb {
+namespace {
 
-AudioClip* AudioClip::Create(std::string name, std::vector<float> samples, int channels, int frequency) {
-  const std::string label = "AudioClip '" + name + "'";
+bool ValidFormat(const std::string& label, int channels, int frequency) {
   if (channels != 1 && channels != 2) {
     Log::Error(label + ": " + std::to_string(channels) + " channels; clips are mono or stereo");
-    return nullptr;
+    return false;
   }
   if (frequency < 1 || frequency > 384000) {
     Log::Error(label + ": sample rate " + std::to_string(frequency) + " Hz is outside 1..384000");
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+AudioClip* AudioClip::Create(std::string name, std::vector<float> samples, int channels, int frequency) {
+  const std::string label = "AudioClip '" + name + "'";
+  if (!ValidFormat(label, channels, frequency)) return nullptr;
   if (samples.size() % static_cast<size_t>(channels) != 0 ||
       samples.size() / static_cast<size_t>(channels) > 0x7fffffff) {
     Log::Error(label + ": " + std::to_string(samples.size()) + " samples are not whole frames of " +
@@ -29,14 +37,7 @@ AudioClip* AudioClip::Create(std::string name, std::vector<float> samples, int c
 AudioClip* AudioClip::CreateDeferred(std::string name, int frames, int channels, int frequency,
                                      std::function<std::vector<float>()> make) {
   const std::string label = "AudioClip '" + name + "'";
-  if (channels != 1 && channels != 2) {
-    Log::Error(label + ": " + std::to_string(channels) + " channels; clips are mono or stereo");
-    return nullptr;
-  }
-  if (frequency < 1 || frequency > 384000) {
-    Log::Error(label + ": sample rate " + std::to_string(frequency) + " Hz is outside 1..384000");
-    return nullptr;
-  }
+  if (!ValidFormat(label, channels, frequency)) return nullptr;
   if (frames < 0 || !make) {
     Log::Error(label + ": a deferred clip needs a frame count of 0 or more and a maker");
     return nullptr;
