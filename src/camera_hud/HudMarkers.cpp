@@ -19,14 +19,6 @@ namespace {
 constexpr float kBorder = 100;          // pixels kept clear at the screen's edges
 constexpr float kRadToDeg = 57.29578f;
 
-// The scene's main camera. Looking it up scans every object, so the last one found is kept while
-// it is still the main camera.
-Camera* MainCamera(Ref<Camera>& cached) {
-  Camera* camera = cached;
-  if (!camera || !camera->isActiveAndEnabled() || !camera->CompareTag("MainCamera")) cached = camera = Camera::main();
-  return camera;
-}
-
 Transform* CurrentCheckpoint(const MTBManager* manager) {
   if (!manager || !manager->currentCheckPoint) return nullptr;
   return manager->currentCheckPoint->transform();
@@ -58,7 +50,7 @@ void HUDDirectionArrow::Start() {
 
 void HUDDirectionArrow::Update() {
   const Transform* checkpoint = CurrentCheckpoint(gameManager);
-  Camera* main = MainCamera(mainCamera_);
+  Camera* main = Camera::main(mainCamera_);
   if (!checkpoint || !main) return;
   // 1.-3. The pointer's roll follows the direction from the camera (its z dropped), 0..180 degrees.
   targetPosition = checkpoint->position();
@@ -93,7 +85,7 @@ void HUDDynamicObject::Start() { gameManager = Object::FindObjectOfType<MTBManag
 
 void HUDDynamicObject::Update() {
   Transform* checkpoint = CurrentCheckpoint(gameManager);
-  Camera* main = MainCamera(mainCamera_);
+  Camera* main = Camera::main(mainCamera_);
   if (!checkpoint || !main) return;
   target = checkpoint;
   const Vector3 screen = main->WorldToScreenPoint(checkpoint->position());

@@ -8,7 +8,7 @@ namespace mtb {
 
 void LabelNearCamera::LateUpdate() {
   GameObject* shown = label;
-  const Camera* camera = Camera::main();
+  const Camera* camera = Camera::main(camera_);
   if (!shown || !camera) return;
   const float metres = Vector3::Distance(shown->transform()->position(), camera->transform()->position());
   const bool far = metres >= kHideWithinMetres;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Behaviour.h"
+#include "platform/render/Camera.h"
 
 namespace mtb {
 
@@ -14,6 +15,9 @@ class LabelNearCamera final : public Behaviour {
   static constexpr float kHideWithinMetres = 2.5f;
 
   void LateUpdate() override;
+
+ private:
+  Ref<Camera> camera_;
 };
 
 }  // namespace mtb

@@ -13,6 +13,12 @@ Camera* Camera::main() {
   return nullptr;
 }
 
+Camera* Camera::main(Ref<Camera>& cached) {
+  Camera* camera = cached;
+  if (!camera || !camera->isActiveAndEnabled() || !camera->CompareTag("MainCamera")) cached = camera = main();
+  return camera;
+}
+
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> cameras = Object::FindObjectsOfType<Camera>();
   std::erase_if(cameras, [](Camera* c) { return !c->isActiveAndEnabled(); });

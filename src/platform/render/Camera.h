@@ -18,6 +18,9 @@ class Camera final : public Behaviour {
  public:
   // The first enabled camera, in creation order, whose object is tagged "MainCamera"; or null.
   static Camera* main();
+  // main(), kept in `cached` while it is still the main camera: main() scans every object, too
+  // slow for a lookup each frame per bike.
+  static Camera* main(Ref<Camera>& cached);
   // Every enabled camera, in creation order.
   static std::vector<Camera*> allCameras();
 
