@@ -3,13 +3,33 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/PerEngine.h"
 #include "platform/render/Screen.h"
 
 namespace mtb {
 
+namespace {
+
+// The cameras between OnEnable and OnDisable, in creation order.
+std::vector<Camera*>& EnabledCameras() {
+  static PerEngine<std::vector<Camera*>> cameras;
+  return *cameras;
+}
+
+}  // namespace
+
+void Camera::OnEnable() {
+  std::vector<Camera*>& cameras = EnabledCameras();
+  const auto later = std::upper_bound(cameras.begin(), cameras.end(), GetInstanceID(),
+                                      [](uint64_t id, const Camera* c) { return id < c->GetInstanceID(); });
+  cameras.insert(later, this);
+}
+
+void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
+
 Camera* Camera::main() {
-  for (Camera* camera : Object::FindObjectsOfType<Camera>())
-    if (camera->isActiveAndEnabled() && camera->CompareTag("MainCamera")) return camera;
+  for (Camera* camera : EnabledCameras())
+    if (camera->CompareTag("MainCamera")) return camera;
   return nullptr;
 }
 
@@ -19,11 +39,7 @@ Camera* Camera::main(Ref<Camera>& cached) {
   return camera;
 }
 
-std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> cameras = Object::FindObjectsOfType<Camera>();
-  std::erase_if(cameras, [](Camera* c) { return !c->isActiveAndEnabled(); });
-  return cameras;
-}
+std::vector<Camera*> Camera::allCameras() { return EnabledCameras(); }
 
 Rect Camera::pixelRect() const {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());

@@ -25,11 +25,22 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
   Camera* untagged = MakeCamera("Untagged", false);
   Camera* first = MakeCamera("First");
   Camera* second = MakeCamera("Second");
-  (void)untagged;
   EXPECT_EQ(Camera::main(), first);
   first->SetEnabled(false);
   EXPECT_EQ(Camera::main(), second);
   second->gameObject()->SetActive(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+
+  // Coming back keeps creation order, not the order of enabling.
+  second->gameObject()->SetActive(true);
+  first->SetEnabled(true);
+  EXPECT_EQ(Camera::main(), first);
+  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{untagged, first, second}));
+
+  Object::DestroyImmediate(first->gameObject());
+  EXPECT_EQ(Camera::main(), second);
+  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{untagged, second}));
+  second->gameObject()->SetTag("Untagged");
   EXPECT_EQ(Camera::main(), nullptr);
 }
 
