@@ -3,14 +3,32 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/PerEngine.h"
 #include "platform/render/Screen.h"
 
 namespace mtb {
+namespace {
+
+// The enabled cameras of this run: looking for the main camera walks these few instead of every
+// object, which matters most when there is none (a headless run looks every frame, per bike).
+std::vector<Camera*>& EnabledCameras() {
+  static PerEngine<std::vector<Camera*>> cameras;
+  return *cameras;
+}
+
+}  // namespace
+
+void Camera::OnEnable() { EnabledCameras().push_back(this); }
+
+void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
 
 Camera* Camera::main() {
-  for (Camera* camera : Object::FindObjectsOfType<Camera>())
-    if (camera->isActiveAndEnabled() && camera->CompareTag("MainCamera")) return camera;
-  return nullptr;
+  Camera* first = nullptr;  // the oldest: cameras enable in any order
+  for (Camera* camera : EnabledCameras())
+    if (camera->isActiveAndEnabled() && !camera->IsDestroyQueued() && camera->CompareTag("MainCamera") &&
+        (!first || camera->GetInstanceID() < first->GetInstanceID()))
+      first = camera;
+  return first;
 }
 
 Camera* Camera::main(Ref<Camera>& cached) {

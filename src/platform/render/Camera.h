@@ -18,8 +18,7 @@ class Camera final : public Behaviour {
  public:
   // The first enabled camera, in creation order, whose object is tagged "MainCamera"; or null.
   static Camera* main();
-  // main(), kept in `cached` while it is still the main camera: main() scans every object, too
-  // slow for a lookup each frame per bike.
+  // main(), kept in `cached` while it is still the main camera, for a lookup each frame per bike.
   static Camera* main(Ref<Camera>& cached);
   // Every enabled camera, in creation order.
   static std::vector<Camera*> allCameras();
@@ -51,6 +50,9 @@ class Camera final : public Behaviour {
   Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
   Vector3 ScreenToViewportPoint(const Vector3& screen) const;
   Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace mtb
