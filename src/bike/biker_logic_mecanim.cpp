@@ -72,8 +72,9 @@ void biker_logic_mecanim::Update() {
   // 7.
   Relax(dt);
   // 8.
-  if (bikeRideOn && bikeRideOn->name().find("rigid_bike") != std::string::npos && bikeStatusCrashed &&
-      bikeStatusCrashed->crashed && !ragdollLaunched)
+  // The name is searched last: it only matters once the bike has crashed.
+  if (bikeStatusCrashed && bikeStatusCrashed->crashed && !ragdollLaunched && bikeRideOn &&
+      bikeRideOn->name().find("rigid_bike") != std::string::npos)
     SpawnRagdoll();
   // 9.
   if (poi01 && poi01->gameObject()->activeInHierarchy() &&

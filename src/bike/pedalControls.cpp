@@ -5,6 +5,7 @@
 #include "bike/bicycle_code.h"
 #include "bike/biker_logic_mecanim.h"
 #include "bike/controlHub.h"
+#include "platform/core/Visibility.h"
 #include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Rigidbody.h"
@@ -12,9 +13,21 @@
 namespace mtb {
 
 void pedalControls::TurnCrank(float degrees) {
-  transform()->Rotate(Vector3(degrees, 0, 0));
-  if (pedalRight) pedalRight->transform()->Rotate(Vector3(degrees, 0, 0));
-  if (pedalLeft) pedalLeft->transform()->Rotate(Vector3(-degrees, 0, 0));  // pedals stay level
+  Transform& crank = *transform();
+  if (!restKnown_) {
+    crankRest_ = crank.localRotation();
+    if (pedalRight) pedalRightRest_ = pedalRight->transform()->localRotation();
+    if (pedalLeft) pedalLeftRest_ = pedalLeft->transform()->localRotation();
+    restKnown_ = true;
+  }
+  // The crank's angle sways the centre of mass, so it turns whether drawn or not.
+  crank.Rotate(Vector3(degrees, 0, 0));
+  // The pedals are only seen: they follow the crank where the bike is drawn. Turns about one axis
+  // add up in any order, so the crank's turn since the start is theirs too.
+  if (!Visibility::IsDrawn(*gameObject())) return;
+  const Quaternion turned = Quaternion::Inverse(crankRest_) * crank.localRotation();
+  if (pedalRight) pedalRight->transform()->SetLocalRotation(pedalRightRest_ * turned);
+  if (pedalLeft) pedalLeft->transform()->SetLocalRotation(pedalLeftRest_ * Quaternion::Inverse(turned));  // level
 }
 
 void pedalControls::FixedUpdate() {

@@ -37,6 +37,9 @@ class pedalControls final : public Behaviour {
   Routine ShortHold();
 
   float energy_ = 0;      // pedalling energy, 0..10
+  // Local rotations before the first turn: the pedals' poses follow from the crank's turn since.
+  Quaternion crankRest_, pedalRightRest_, pedalLeftRest_;
+  bool restKnown_ = false;
   bool inStunt = false;   // a rotating stunt runs: the short hold must not clear stuntIsOn
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "bike/BikeWindSound.h"
 #include "bike/RotateAround.h"
@@ -14,6 +15,7 @@
 #include "content/RegisterContent.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Visibility.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -187,6 +189,13 @@ TEST_F(BikeEffectsTest, TheRearShockPointsAtItsMountAndTheCoilFollowsTheSwingArm
   auto* shock = bike().GetComponentInChildren<rear_suspensionAmmo>();
   ASSERT_NE(shock, nullptr);
   bike().SetEnabled(false);  // holds the swing arm where the test puts it
+  // Nobody draws it: the shock waits where it is.
+  const Quaternion waiting = shock->transform()->localRotation();
+  shock->pendulumAngle->SetLocalEulerAngles(Vector3(4, 0, 0));
+  Frames(1);
+  EXPECT_FLOAT_EQ(shock->ammoSpring->localScale().y, 1.0f);
+  EXPECT_TRUE(std::memcmp(&waiting, &shock->transform()->localRotation(), sizeof waiting) == 0);
+  Visibility::SetRenderer([](const GameObject&) { return true; });  // a desktop window
   struct Case {
     float swingDegrees;
     float coilScale;

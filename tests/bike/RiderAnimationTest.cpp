@@ -1,8 +1,12 @@
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "bike/bicycle_code.h"
 #include "bike/biker_logic_mecanim.h"
 #include "bike/controlHub.h"
+#include "bike/pedalControls.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Visibility.h"
@@ -88,6 +92,49 @@ TEST_F(RiderAnimationTest, HandsAndFeetArePinnedToTheirTargetsWhereTheRiderIsDra
   Hold(10, 2);
   EXPECT_EQ(animator().GetIKPositionWeight(AvatarIKGoal::RightHand), 1);
   EXPECT_EQ(animator().GetIKPosition(AvatarIKGoal::LeftFoot), rider().IK_leftLegTarget->position());
+}
+
+// What only the picture shows (pedals, visual wheels, the shock, the IK pass) waits while nobody
+// draws the bike; the crank, which sways the centre of mass, and the rider's pose, which a
+// ragdoll starts from, are kept exactly, so a ride goes bit for bit the same drawn or not.
+TEST_F(RiderAnimationTest, DrawingTheBikeChangesNothingTheRideDecides) {
+  struct Pose {
+    Vector3 position, velocity, centreOfMass, riderPosition;
+    Quaternion rotation, crank, rider;
+  };
+  auto sameBits = [](const Pose& a, const Pose& b) { return std::memcmp(&a, &b, sizeof(Pose)) == 0; };
+  auto ride = [&](bool drawn) {
+    RestartEngine();
+    if (drawn) Visibility::SetRenderer([](const GameObject&) { return true; });
+    Ride("hills");
+    hub().Vertical = 0.8992806f;
+    std::vector<Pose> poses;
+    for (int step = 0; step < 150; ++step) {
+      hub().Horizontal = step % 50 < 25 ? 0.5f : -0.5f;
+      Steps(1);
+      const pedalControls& pedals = *scene.bike.pedals;
+      poses.push_back({bike().transform()->position(), bike().m_Rigidbody->velocity(),
+                       bike().CoM->localPosition(), rider().transform()->localPosition(),
+                       bike().transform()->rotation(), pedals.transform()->localRotation(),
+                       rider().transform()->localRotation()});
+    }
+    return poses;
+  };
+  const std::vector<Pose> unseen = ride(false);
+  const pedalControls& pedals = *scene.bike.pedals;
+  EXPECT_TRUE(pedals.pedalRight->transform()->localRotation() == Quaternion::identity) << "waits unseen";
+  EXPECT_NE(unseen.front().crank, unseen.back().crank) << "the crank turns all the same";
+  EXPECT_NE(unseen.front().centreOfMass.x, unseen.back().centreOfMass.x) << "and sways the weight";
+
+  const std::vector<Pose> drawn = ride(true);
+  ASSERT_EQ(drawn.size(), unseen.size());
+  for (size_t step = 0; step < drawn.size(); ++step) ASSERT_TRUE(sameBits(drawn[step], unseen[step])) << "step " << step;
+  // Drawn, the right pedal turns with the crank and the left one stays level with the bike.
+  const pedalControls& seen = *scene.bike.pedals;
+  const Quaternion crank = seen.transform()->localRotation();
+  EXPECT_GT(Quaternion::Angle(seen.pedalRight->transform()->localRotation(), Quaternion::identity), 1.0f);
+  EXPECT_LT(Quaternion::Angle(seen.pedalRight->transform()->localRotation(), crank), 0.01f);
+  EXPECT_LT(Quaternion::Angle(seen.pedalLeft->transform()->rotation(), bike().transform()->rotation()), 0.01f);
 }
 
 }  // namespace

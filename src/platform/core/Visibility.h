@@ -5,10 +5,11 @@ namespace mtb {
 
 class GameObject;
 
-// Whether anything draws an object. The renderer answers (a desktop renderer: the object is in the
-// view of a camera it draws); with no renderer, as in every headless run, nothing is drawn. The
-// engine leaves out work whose only reader is the picture (an animator's IK pass) for objects
-// nobody draws; game code never asks.
+// Whether anything draws an object. The renderer answers (a window draws every object of its
+// scenes); with no renderer, as in every headless run, nothing is drawn. Work whose only reader is
+// the picture waits for objects nobody draws: the engine's (an animator's IK pass) and the bike's
+// own purely visual parts (visual wheels, swing arm, fork leg, pedals), which ask here. Nothing
+// that moves the physics may depend on the answer.
 class Visibility {
  public:
   using Query = std::function<bool(const GameObject&)>;

@@ -29,7 +29,7 @@ void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
 
 Camera* Camera::main() {
   for (Camera* camera : EnabledCameras())
-    if (camera->CompareTag("MainCamera")) return camera;
+    if (!camera->IsDestroyQueued() && camera->CompareTag("MainCamera")) return camera;
   return nullptr;
 }
 
@@ -39,7 +39,11 @@ Camera* Camera::main(Ref<Camera>& cached) {
   return camera;
 }
 
-std::vector<Camera*> Camera::allCameras() { return EnabledCameras(); }
+std::vector<Camera*> Camera::allCameras() {
+  std::vector<Camera*> cameras = EnabledCameras();
+  std::erase_if(cameras, [](const Camera* c) { return c->IsDestroyQueued(); });
+  return cameras;
+}
 
 Rect Camera::pixelRect() const {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());

@@ -16,7 +16,7 @@ class RenderSystem final : public EngineSystem {
   static RenderBackend* Backend();
 
   void Render() override;
-  void Shutdown() override { backend_.reset(); }
+  void Shutdown() override;
 
  private:
   std::unique_ptr<RenderBackend> backend_;
