@@ -242,9 +242,16 @@ void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations
   }
   for (size_t index = 0; index < tyres.size(); ++index) {
     Tyre& t = tyres[index];
-    Rows r{Row(body, t.point, t.forward), Row(body, t.point, t.sideways), false,
-           std::max(0.0f, t.brakeTorque) * dt, 0.0f, Vector3::Dot(t.groundVelocity, t.forward),
-           Vector3::Dot(t.groundVelocity, t.sideways)};
+    // Filled in place: a whole Rows built aside and copied in was read back before its parts had
+    // left the store buffer, stalling every tyre.
+    Rows& r = rows[index];
+    r.forward = Row(body, t.point, t.forward);
+    r.sideways = Row(body, t.point, t.sideways);
+    r.locked = false;
+    r.capBrake = std::max(0.0f, t.brakeTorque) * dt;
+    r.brakeImpulse = 0.0f;
+    r.groundForward = Vector3::Dot(t.groundVelocity, t.forward);
+    r.groundSideways = Vector3::Dot(t.groundVelocity, t.sideways);
     const float vx = r.forward.Speed(body) - r.groundForward;
     const float vy = r.sideways.Speed(body) - r.groundSideways;
     const float surface = t.spin * t.radius;
@@ -266,7 +273,6 @@ void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations
     r.forward.inverseMass += t.radius * t.radius * t.inverseSpinInertia;
     r.forward.gain = r.forward.on ? 1.0f / (r.forward.inverseMass + r.forward.soft) : 0.0f;
     r.sideways.gain = r.sideways.on ? 1.0f / (r.sideways.inverseMass + r.sideways.soft) : 0.0f;
-    rows[index] = r;
   }
   // The slips above are the tyre's state; now this step's own torques act on the spin.
   for (size_t i = 0; i < tyres.size(); ++i) {
