@@ -202,12 +202,6 @@ Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& t
   return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
 }
 
-Quaternion Quaternion::Normalize(const Quaternion& q) {
-  const float length = std::sqrt(Dot(q, q));
-  if (!(length > 1e-15f)) return identity;
-  return Scaled(q, 1.0f / length);
-}
-
 std::ostream& operator<<(std::ostream& out, const Quaternion& q) {
   return out << '(' << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ')';
 }

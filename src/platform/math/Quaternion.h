@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <iosfwd>
 
 #include "platform/math/Vector3.h"
@@ -60,6 +61,17 @@ struct Quaternion {
 };
 
 inline constexpr Quaternion Quaternion::identity{0.0f, 0.0f, 0.0f, 1.0f};
+
+// Inline: every transform's rotation passes here when it is set. A quaternion whose squared length
+// is exactly 1 would be scaled by exactly 1, so it is returned as it is.
+inline Quaternion Quaternion::Normalize(const Quaternion& q) {
+  const float sqrLength = Dot(q, q);
+  if (sqrLength == 1.0f) return q;
+  const float length = std::sqrt(sqrLength);
+  if (!(length > 1e-15f)) return identity;
+  const float scale = 1.0f / length;
+  return {q.x * scale, q.y * scale, q.z * scale, q.w * scale};
+}
 
 // Applies b first, then a.
 constexpr Quaternion operator*(const Quaternion& a, const Quaternion& b) {

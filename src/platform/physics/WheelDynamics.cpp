@@ -167,6 +167,27 @@ float SpinInTheAir(float spin, float motorTorque, float brakeTorque, float spinD
 
 namespace {
 
+// The body's spin limit as the solver applies it after every impulse. Below clearBelow (the squared
+// speed, rad²/s²) the spin is certainly within the limit, since the square root only grows with
+// its argument; so the usual spins skip the root and only faster ones are measured.
+class SpinLimit {
+ public:
+  explicit SpinLimit(float maxSpeed) {
+    if (!(maxSpeed >= 0.0f)) return;  // every spin is measured
+    clearBelow_ = maxSpeed * maxSpeed;
+    // The rounded square may lie a bit above the limit's true square: step down to one whose root
+    // is within the limit (at most a few steps).
+    while (clearBelow_ > 0.0f && std::sqrt(clearBelow_) > maxSpeed) clearBelow_ = std::nextafter(clearBelow_, 0.0f);
+  }
+  void Apply(BodyState& body) const {
+    if (body.angularVelocity.sqrMagnitude() <= clearBelow_) return;
+    body.LimitSpin();
+  }
+
+ private:
+  float clearBelow_ = -1.0f;
+};
+
 // One direction of one tyre against the body: how the body's velocity reads along it and how an
 // impulse along it changes that velocity, worked out once per solve.
 struct Row {
@@ -190,10 +211,10 @@ struct Row {
   float Speed(const BodyState& body) const {
     return Vector3::Dot(body.velocity, direction) + Vector3::Dot(body.angularVelocity, arm);
   }
-  void Apply(BodyState& body, float impulse) const {
+  void Apply(BodyState& body, float impulse, const SpinLimit& limit) const {
     body.velocity += linear * impulse;
     body.angularVelocity += angular * impulse;
-    body.LimitSpin();
+    limit.Apply(body);
   }
 };
 
@@ -201,7 +222,8 @@ struct Row {
 
 void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations) {
   if (!(dt > 0.0f)) return;
-  body.LimitSpin();
+  const SpinLimit limit(body.maxAngularSpeed);
+  limit.Apply(body);
   struct Rows {
     Row forward, sideways;
     bool locked;  // held by its brake for the whole step
@@ -220,9 +242,16 @@ void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations
   }
   for (size_t index = 0; index < tyres.size(); ++index) {
     Tyre& t = tyres[index];
-    Rows r{Row(body, t.point, t.forward), Row(body, t.point, t.sideways), false,
-           std::max(0.0f, t.brakeTorque) * dt, 0.0f, Vector3::Dot(t.groundVelocity, t.forward),
-           Vector3::Dot(t.groundVelocity, t.sideways)};
+    // Filled in place: a whole Rows built aside and copied in was read back before its parts had
+    // left the store buffer, stalling every tyre.
+    Rows& r = rows[index];
+    r.forward = Row(body, t.point, t.forward);
+    r.sideways = Row(body, t.point, t.sideways);
+    r.locked = false;
+    r.capBrake = std::max(0.0f, t.brakeTorque) * dt;
+    r.brakeImpulse = 0.0f;
+    r.groundForward = Vector3::Dot(t.groundVelocity, t.forward);
+    r.groundSideways = Vector3::Dot(t.groundVelocity, t.sideways);
     const float vx = r.forward.Speed(body) - r.groundForward;
     const float vy = r.sideways.Speed(body) - r.groundSideways;
     const float surface = t.spin * t.radius;
@@ -244,7 +273,6 @@ void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations
     r.forward.inverseMass += t.radius * t.radius * t.inverseSpinInertia;
     r.forward.gain = r.forward.on ? 1.0f / (r.forward.inverseMass + r.forward.soft) : 0.0f;
     r.sideways.gain = r.sideways.on ? 1.0f / (r.sideways.inverseMass + r.sideways.soft) : 0.0f;
-    rows[index] = r;
   }
   // The slips above are the tyre's state; now this step's own torques act on the spin.
   for (size_t i = 0; i < tyres.size(); ++i) {
@@ -272,7 +300,7 @@ void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations
         const float total = std::clamp(
             t.sidewaysImpulse - (slipSpeed + r.sideways.soft * t.sidewaysImpulse) * r.sideways.gain,
             -r.sideways.cap, r.sideways.cap);
-        r.sideways.Apply(body, total - t.sidewaysImpulse);
+        r.sideways.Apply(body, total - t.sidewaysImpulse, limit);
         t.sidewaysImpulse = total;
       }
       if (r.forward.on) {
@@ -281,7 +309,7 @@ void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations
             t.forwardImpulse - (slipSpeed + r.forward.soft * t.forwardImpulse) * r.forward.gain,
             -r.forward.cap, r.forward.cap);
         const float delta = total - t.forwardImpulse;
-        r.forward.Apply(body, delta);
+        r.forward.Apply(body, delta, limit);
         if (!r.locked) t.spin -= delta * t.radius * t.inverseSpinInertia;  // the ground's push turns the wheel back
         t.forwardImpulse = total;
       }

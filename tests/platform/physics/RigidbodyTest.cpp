@@ -17,6 +17,22 @@ TEST_F(RigidbodyTest, BoxFallsOntoGroundAndComesToRestOnIt) {
   EXPECT_LT(Quaternion::Angle(box->transform()->rotation(), Quaternion::identity), 0.5f);
 }
 
+// Static pieces keep their broad-phase bounds between steps; moving one must refresh them.
+TEST_F(RigidbodyTest, AStaticPieceMovedUnderAFallingBodyCatchesItAndMovedAwayDropsIt) {
+  BoxCollider* plank = Ground(0.0f, {4.0f, 1.0f, 4.0f}, "Plank");
+  plank->transform()->SetPosition({50.0f, -0.5f, 0.0f});
+  Rigidbody* box = Box({0.0f, 3.0f, 0.0f});
+  Steps(10);
+  ASSERT_LT(box->velocity().y, -1.0f);  // falling, nothing under it yet
+  plank->transform()->SetPosition({0.0f, -0.5f, 0.0f});
+  Steps(150);
+  EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.02f);
+  plank->transform()->SetPosition({50.0f, -0.5f, 0.0f});
+  box->WakeUp();
+  Steps(30);
+  EXPECT_LT(box->transform()->position().y, -1.0f);
+}
+
 TEST_F(RigidbodyTest, FallsUnderGravityOnlyWhenAskedTo) {
   Rigidbody* falling = Box({0.0f, 100.0f, 0.0f});
   Rigidbody* floating = Box({5.0f, 100.0f, 0.0f});

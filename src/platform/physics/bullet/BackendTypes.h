@@ -22,6 +22,9 @@ struct ObjectRecord {
   Kind kind = Kind::Static;
   Rigidbody* body = nullptr;     // Body: the body; Trigger: the body it rides on, if any
   Collider* collider = nullptr;  // Static and Trigger: the one collider
+  // Static and Trigger: the broad phase holds the bounds Bullet would compute for the object now.
+  // Set by the first step after placing; the backend refreshes the bounds whenever it moves one.
+  bool boundsSettled = false;
 };
 
 struct Collider::Backend {

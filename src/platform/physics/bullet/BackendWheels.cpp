@@ -213,7 +213,7 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt, bool direct
     wheel.hit_.forwardDir = forward;
     wheel.hit_.sidewaysDir = sideways;
 
-    wheel::Tyre tyre;
+    wheel::Tyre& tyre = tyres.emplace_back();  // filled in place rather than copied in
     tyre.point = applyAt;
     tyre.forward = forward;
     tyre.sideways = sideways;
@@ -227,7 +227,6 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt, bool direct
     tyre.forwardFriction = wheel.forwardFriction_;
     tyre.sidewaysFriction = wheel.sidewaysFriction_;
     tyre.spin = wheel.angularVelocity_;
-    tyres.push_back(tyre);
     tyreWheel.push_back(i);
     tyreHitPoints.push_back(point);
     tyreGround.push_back(ground);

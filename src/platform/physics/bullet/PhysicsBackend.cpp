@@ -294,6 +294,36 @@ void DynamicsWorld::performDiscreteCollisionDetection() {
   backend_.FilterContacts();
 }
 
+void DynamicsWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* object = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+    auto* record = static_cast<ObjectRecord*>(object->getUserPointer());
+    const bool fixed = record && record->kind != ObjectRecord::Kind::Body;
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (fixed && record->boundsSettled && proxy) {
+      const btVector3 min = proxy->m_aabbMin, max = proxy->m_aabbMax;
+      m_broadphasePairCache->setAabb(proxy, min, max, m_dispatcher1);
+      continue;
+    }
+    updateSingleAabb(object);
+    if (fixed) record->boundsSettled = true;
+  }
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+  if (getDispatchInfo().m_useContinuous) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.0f) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+      }
+    }
+  }
+  releasePredictiveContacts();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+}
+
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
   backend_.DampAndLimit(timeStep);
   btDiscreteDynamicsWorld::integrateTransforms(timeStep);
