@@ -201,6 +201,7 @@ void PhysicsBackend::Step(float dt) {
   UpdateWheels(dt);
   SpinUpWithinLimit(dt);
   world_->stepSimulation(dt, 0, dt);
+  BroadphaseMoved();
   WriteBack();
   MoveRidingTriggers();
   BreakJoints();

@@ -93,6 +93,8 @@ class PhysicsBackend {
                      const Physics::OverlapVisitor& visit);
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                      int layerMask, QueryTriggerInteraction triggers);
+  bool RaycastAny(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                  QueryTriggerInteraction triggers);
 
   // --- hooks called by the dynamics world inside a step ---
   void FilterContacts();
@@ -145,7 +147,12 @@ class PhysicsBackend {
   void SpinUpWithinLimit(float dt);
   void UpdateWheels(float dt);
   void UpdateWheelsOf(Rigidbody::Backend& body, float dt, bool direct);
-  bool PrepareWheelRays();  // false: cast this step's wheel rays through the world
+  // Brings the ray index up to the broad phase; false: cast through the world instead.
+  bool PrepareRayIndex();
+  // Casts through the index when it serves the ray (no triggers), else through the world.
+  void CastRay(const btVector3& from, const btVector3& to, bool hitTriggers, btCollisionWorld::RayResultCallback& ray);
+  // A body's broad-phase bounds may have changed (added, removed, placed, stepped).
+  void BroadphaseMoved() { ++broadphaseMoves_; }
 
   // joints (BackendJoints.cpp)
   void BuildJoint(Joint& joint);
@@ -181,6 +188,9 @@ class PhysicsBackend {
   std::vector<const Transform*> shownMoved_;
   WheelRays wheelRays_;
   std::vector<const btCollisionObject*> rayStatics_, rayBodies_;
+  uint64_t broadphaseMoves_ = 0;
+  uint64_t rayIndexAt_ = ~uint64_t{0};  // broadphaseMoves_ when the index last read the bodies
+  bool rayIndexReady_ = false;
 
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   bool queriesHitTriggers_ = true;

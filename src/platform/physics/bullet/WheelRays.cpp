@@ -5,21 +5,35 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
 
-#include "platform/physics/bullet/RayCallbacks.h"
 
 namespace mtb {
 namespace {
 
-// Static bounds are grown by this much (metres) so that rounding in the box tests can never
-// drop a piece the ray just touches; a piece tested without need finds no hit.
-constexpr btScalar kStaticSlack = 0.01f;
+// Static bounds in the tree are grown by this much (metres) beyond the shapes' own, more than
+// the broad phase ever grows its box around a static piece (its contact margin and the slack of
+// its moving set), so the tree never drops a piece the broad phase would hand the ray; each piece
+// the tree offers is then tested against the broad phase's own box.
+constexpr btScalar kStaticSlack = 0.1f;
 
 // What the world's ray test does with each object its broad phase hands it.
 struct Probe {
   btTransform from, to;
-  ClosestRay* ray;
+  btVector3 inverse;  // the ray as the broad phase tests boxes against it
+  unsigned int signs[3];
+  btScalar length;
+  btCollisionWorld::RayResultCallback* ray;
 
   bool Done() const { return ray->m_closestHitFraction == btScalar(0); }
+  // Whether the broad phase would hand the ray this box, with its own arithmetic.
+  bool Meets(const btVector3& min, const btVector3& max) const {
+    const btVector3 bounds[2] = {min, max};
+    btScalar tmin = 1.0f;
+    return btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, 0.0f, length);
+  }
+  bool MeetsLeaf(const btCollisionObject* object) const {
+    const btDbvtVolume& leaf = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle())->leaf->volume;
+    return Meets(leaf.Mins(), leaf.Maxs());
+  }
   void Test(const btCollisionObject* object) const {
     if (Done() || !ray->needsCollision(const_cast<btBroadphaseProxy*>(object->getBroadphaseHandle()))) return;
     btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
@@ -29,7 +43,10 @@ struct Probe {
 
 struct StaticLeaves final : btDbvt::ICollide {
   const Probe* probe;
-  void Process(const btDbvtNode* leaf) override { probe->Test(static_cast<const btCollisionObject*>(leaf->data)); }
+  void Process(const btDbvtNode* leaf) override {
+    const auto* object = static_cast<const btCollisionObject*>(leaf->data);
+    if (probe->MeetsLeaf(object)) probe->Test(object);
+  }
 };
 
 bool IsTerrain(const btCollisionObject& object) {
@@ -83,29 +100,31 @@ bool WheelRays::Prepare(const btCollisionWorld& world, const std::vector<const b
          dynamic_cast<const btDbvtBroadphase*>(world.getBroadphase()) != nullptr;
 }
 
-void WheelRays::Cast(const btVector3& from, const btVector3& to, ClosestRay& ray) const {
+void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray) const {
   Probe probe;
   probe.from.setIdentity();
   probe.from.setOrigin(from);
   probe.to.setIdentity();
   probe.to.setOrigin(to);
   probe.ray = &ray;
-
-  for (const btCollisionObject* terrain : terrains_) probe.Test(terrain);
-  if (!statics_.m_root && bodies_.empty()) return;
   // The ray as the broad phase tests boxes against it.
   btVector3 direction = to - from;
   direction.normalize();
-  btVector3 inverse;
-  for (int axis = 0; axis < 3; ++axis)
-    inverse[axis] = direction[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[axis];
-  unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
-  const btScalar length = direction.dot(to - from);
+  for (int axis = 0; axis < 3; ++axis) {
+    probe.inverse[axis] =
+        direction[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[axis];
+    probe.signs[axis] = probe.inverse[axis] < 0.0;
+  }
+  probe.length = direction.dot(to - from);
+
+  for (const btCollisionObject* terrain : terrains_)
+    if (probe.MeetsLeaf(terrain)) probe.Test(terrain);
   if (statics_.m_root) {
     StaticLeaves leaves;
     leaves.probe = &probe;
     const btVector3 zero(0, 0, 0);
-    statics_.rayTestInternal(statics_.m_root, from, to, inverse, signs, length, zero, zero, stack_, leaves);
+    statics_.rayTestInternal(statics_.m_root, from, to, probe.inverse, probe.signs, probe.length, zero, zero, stack_,
+                             leaves);
   }
   // A body is tested exactly when the world's ray test would test it: when the ray meets the
   // bounds the broad phase keeps for it (it may have moved past them since they were taken).
@@ -122,9 +141,7 @@ void WheelRays::Cast(const btVector3& from, const btVector3& to, ClosestRay& ray
     if (body.min.x() > rayMax.x() || body.max.x() < rayMin.x() || body.min.y() > rayMax.y() ||
         body.max.y() < rayMin.y() || body.min.z() > rayMax.z() || body.max.z() < rayMin.z())
       continue;
-    const btVector3 bounds[2] = {body.min, body.max};
-    btScalar tmin = 1.0f;
-    if (btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, length)) probe.Test(body.object);
+    if (probe.Meets(body.min, body.max)) probe.Test(body.object);
   }
 }
 
