@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -16,6 +15,7 @@
 #include "platform/physics/QueryTriggerInteraction.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/bullet/BackendTypes.h"
+#include "platform/physics/bullet/ColliderPairSet.h"
 #include "platform/physics/bullet/DynamicsWorld.h"
 #include "platform/physics/bullet/WheelRays.h"
 
@@ -110,12 +110,6 @@ class PhysicsBackend {
   btDiscreteDynamicsWorld& world();
 
  private:
-  struct PairHash {
-    size_t operator()(const std::pair<uint64_t, uint64_t>& p) const {
-      return std::hash<uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
-    }
-  };
-
   // colliders (BackendColliders.cpp)
   void Place(Collider& collider);
   void Unplace(Collider& collider);
@@ -196,7 +190,7 @@ class PhysicsBackend {
   bool queriesHitTriggers_ = true;
   std::array<uint32_t, 32> layerCollides_;
   bool layersAllCollide_ = true;
-  std::unordered_set<std::pair<uint64_t, uint64_t>, PairHash> ignoredPairs_;
+  ColliderPairSet ignoredPairs_;
 };
 
 }  // namespace mtb
