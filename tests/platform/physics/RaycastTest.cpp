@@ -213,10 +213,11 @@ TEST_F(GroundShapesTest, TriangleShapesOnABodyAreLeftOutWithAnError) {
 }
 
 
-// Rays that leave triggers out take a faster path than rays that may hit them. In a scene without
-// triggers both must agree on every ray (the same nearest collider, distance and normal, the same
-// set of hits) while bodies fall, are placed, come, go and change kind between the queries.
-class TriggerFreeRaysTest : public PhysicsTest {
+// Rays and box queries that leave triggers out take a faster path than those that may meet them.
+// In a scene without triggers both must agree on every ray (the same nearest collider, distance
+// and normal, the same set of hits) and every box (the same colliders) while bodies fall, are
+// placed, come, go and change kind between the queries.
+class TriggerFreeQueriesTest : public PhysicsTest {
  protected:
   void SetUp() override {
     PhysicsTest::SetUp();
@@ -257,12 +258,22 @@ class TriggerFreeRaysTest : public PhysicsTest {
       for (float z = -3.0f; z <= 3.0f; z += 0.75f) check({x, 10.0f, z}, Vector3::down);
     for (float y = 0.5f; y <= 5.0f; y += 0.5f) check({-9.0f, y, 0.2f}, Vector3::right);
     EXPECT_GT(hits, 100) << when;
+    size_t overlaps = 0;
+    for (float x = -8.0f; x <= 8.0f; x += 1.0f)
+      for (float y = -1.0f; y <= 7.0f; y += 1.0f) {
+        const Bounds box({x, y, 0.5f}, {1.5f, 0.7f, 2.0f});
+        const auto fast = Physics::OverlapBounds(box, Physics::AllLayers, QueryTriggerInteraction::Ignore);
+        EXPECT_EQ(fast, Physics::OverlapBounds(box, Physics::AllLayers, QueryTriggerInteraction::Collide))
+            << when << " at " << x << ", " << y;
+        overlaps += fast.size();
+      }
+    EXPECT_GT(overlaps, 50u) << when;
   }
 
   std::vector<Rigidbody*> bodies;
 };
 
-TEST_F(TriggerFreeRaysTest, AgreeWithTheWorldsRaysAsTheBodiesChange) {
+TEST_F(TriggerFreeQueriesTest, AgreeWithTheWorldsQueriesAsTheBodiesChange) {
   ExpectBothPathsAgree("before the first step");
   Steps(1);
   ExpectBothPathsAgree("after a step");

@@ -199,6 +199,9 @@ void PhysicsBackend::VisitOverlaps(const Bounds& bounds, int layerMask, QueryTri
   visitor.layerMask = layerMask;
   visitor.hitTriggers = hitTriggers;
   visitor.visit = &visit;
+  // The index holds no triggers; a query that takes them walks the world's broad phase.
+  if (!hitTriggers && PrepareRayIndex() && wheelRays_.Overlap(bt::ToBt(bounds.min()), bt::ToBt(bounds.max()), visitor))
+    return;
   world_->getBroadphase()->aabbTest(bt::ToBt(bounds.min()), bt::ToBt(bounds.max()), visitor);
 }
 

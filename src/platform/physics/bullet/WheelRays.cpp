@@ -15,6 +15,10 @@ namespace {
 // the tree offers is then tested against the broad phase's own box.
 constexpr btScalar kStaticSlack = 0.1f;
 
+const btDbvtVolume& LeafOf(const btCollisionObject* object) {
+  return static_cast<const btDbvtProxy*>(object->getBroadphaseHandle())->leaf->volume;
+}
+
 // What the world's ray test does with each object its broad phase hands it.
 struct Probe {
   btTransform from, to;
@@ -31,7 +35,7 @@ struct Probe {
     return btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, 0.0f, length);
   }
   bool MeetsLeaf(const btCollisionObject* object) const {
-    const btDbvtVolume& leaf = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle())->leaf->volume;
+    const btDbvtVolume& leaf = LeafOf(object);
     return Meets(leaf.Mins(), leaf.Maxs());
   }
   void Test(const btCollisionObject* object) const {
@@ -46,6 +50,16 @@ struct StaticLeaves final : btDbvt::ICollide {
   void Process(const btDbvtNode* leaf) override {
     const auto* object = static_cast<const btCollisionObject*>(leaf->data);
     if (probe->MeetsLeaf(object)) probe->Test(object);
+  }
+};
+
+struct OverlapLeaves final : btDbvt::ICollide {
+  const btDbvtVolume* box;
+  btBroadphaseAabbCallback* visit;
+  bool going = true;
+  void Process(const btDbvtNode* leaf) override {
+    const auto* object = static_cast<const btCollisionObject*>(leaf->data);
+    if (going && Intersect(LeafOf(object), *box)) going = visit->process(object->getBroadphaseHandle());
   }
 };
 
@@ -143,6 +157,39 @@ void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorl
       continue;
     if (probe.Meets(body.min, body.max)) probe.Test(body.object);
   }
+}
+
+}  // namespace mtb
+
+namespace mtb {
+
+bool WheelRays::Overlap(const btVector3& min, const btVector3& max, btBroadphaseAabbCallback& visit) const {
+  if (overlapping_) return false;
+  overlapping_ = true;
+  Walk(min, max, visit);
+  overlapping_ = false;
+  return true;
+}
+
+void WheelRays::Walk(const btVector3& min, const btVector3& max, btBroadphaseAabbCallback& visit) const {
+  const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
+  for (const btCollisionObject* terrain : terrains_)
+    if (Intersect(LeafOf(terrain), box) && !visit.process(terrain->getBroadphaseHandle())) return;
+  if (statics_.m_root) {
+    OverlapLeaves leaves;
+    leaves.box = &box;
+    leaves.visit = &visit;
+    statics_.collideTVNoStackAlloc(statics_.m_root, box, overlapStack_, leaves);
+    if (!leaves.going) return;
+  }
+  // As for a ray: only the bodies whose bounds can reach the box along the sorted axis.
+  const int axis = axis_;
+  const btScalar reach = min[axis] - widestBody_ - kStaticSlack;
+  const auto first = std::lower_bound(bodies_.begin(), bodies_.end(), reach,
+                                      [axis](const BodyBounds& body, btScalar at) { return body.min[axis] < at; });
+  for (auto it = first; it != bodies_.end() && it->min[axis] <= max[axis]; ++it)
+    if (Intersect(btDbvtVolume::FromMM(it->min, it->max), box) && !visit.process(it->object->getBroadphaseHandle()))
+      return;
 }
 
 }  // namespace mtb

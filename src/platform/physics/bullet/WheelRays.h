@@ -33,13 +33,19 @@ class WheelRays {
   // Hands `ray` every object the world's ray test would hand it, for a ray that takes no
   // triggers: the same objects, tested alike, so the same nearest hit and the same set of hits.
   void Cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray) const;
+  // Hands `visit` every object but the triggers whose broad-phase box meets the box from `min` to
+  // `max`, as the world's box query would (in another order), until it returns false. False,
+  // doing nothing, when called from inside another Overlap's `visit`.
+  bool Overlap(const btVector3& min, const btVector3& max, btBroadphaseAabbCallback& visit) const;
 
  private:
+  void Walk(const btVector3& min, const btVector3& max, btBroadphaseAabbCallback& visit) const;
 
   bool staticsChanged_ = true;
   btDbvt statics_;                                  // static pieces other than terrains
   int staticCount_ = 0;                             // its leaves (clearing the tree keeps its count)
-  mutable btAlignedObjectArray<const btDbvtNode*> stack_;  // for walking it
+  mutable btAlignedObjectArray<const btDbvtNode*> stack_, overlapStack_;  // for walking it
+  mutable bool overlapping_ = false;
   std::vector<const btCollisionObject*> terrains_;  // height fields: they meet nearly every ray
   int triggers_ = 0;                                // in the world, never met by a wheel
   // This step's bodies in the world, with the bounds the broad phase keeps for them.
