@@ -5,7 +5,6 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
 
-
 namespace mtb {
 namespace {
 
@@ -158,10 +157,6 @@ void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorl
     if (probe.Meets(body.min, body.max)) probe.Test(body.object);
   }
 }
-
-}  // namespace mtb
-
-namespace mtb {
 
 bool WheelRays::Overlap(const btVector3& min, const btVector3& max, btBroadphaseAabbCallback& visit) const {
   if (overlapping_) return false;
