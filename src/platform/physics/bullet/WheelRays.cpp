@@ -8,10 +8,11 @@
 namespace mtb {
 namespace {
 
-// Static bounds in the tree are grown by this much (metres) beyond the shapes' own, more than
-// the broad phase ever grows its box around a static piece (its contact margin and the slack of
-// its moving set), so the tree never drops a piece the broad phase would hand the ray; each piece
-// the tree offers is then tested against the broad phase's own box.
+// Static bounds in the tree are the shapes' own and the broad phase's box together, grown by
+// this much (metres): more than the broad phase grows its box around a piece that stays put (its
+// contact margin and the slack of its moving set). So the tree never drops a piece the broad
+// phase would hand a query; each piece the tree offers is then tested against the broad phase's
+// own box.
 constexpr btScalar kStaticSlack = 0.1f;
 
 const btDbvtVolume& LeafOf(const btCollisionObject* object) {
@@ -83,6 +84,10 @@ void WheelRays::SetStatics(const std::vector<const btCollisionObject*>& statics,
     }
     btVector3 min, max;
     object->getCollisionShape()->getAabb(object->getWorldTransform(), min, max);
+    // The broad phase's box as it stands now may be the larger one (it grows only when the piece
+    // moves, and then this tree is rebuilt).
+    min.setMin(LeafOf(object).Mins());
+    max.setMax(LeafOf(object).Maxs());
     const btVector3 slack(kStaticSlack, kStaticSlack, kStaticSlack);
     statics_.insert(btDbvtVolume::FromMM(min - slack, max + slack), const_cast<btCollisionObject*>(object));
     ++staticCount_;
