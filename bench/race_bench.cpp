@@ -3,8 +3,9 @@
 // physics), against the bikes and physics alone: the same twelve bikes on the same course replaying
 // the inputs the race gave them, step by step, and kept on the race's line, with nothing else in
 // the scene. Prints how many times faster than real time the race runs and what the race logic
-// adds to the bikes; the heap allocations of a steady race frame (a replacement operator new
-// counts them); and what a bike costs in a 60-bike race against the 12-bike one.
+// adds to the bikes; the heap allocations of a steady race frame with 12 and with 60 bikes (a
+// replacement operator new counts them); and what a bike costs in a 60-bike race against the
+// 12-bike one.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -302,8 +303,8 @@ double PerBikeCost60Vs12() {
 }
 
 // Heap allocations per frame once the race runs: ten seconds in, over the next ten.
-double AllocationsPerFrame() {
-  World w = RaceOnly();
+double AllocationsPerFrame(int opponents = kOpponents) {
+  World w = Race(nullptr, opponents);
   w.engine->RunFrames(10 * kFramesPerSecond, kFrame);
   const size_t before = g_allocations;
   w.engine->RunFrames(10 * kFramesPerSecond, kFrame);
@@ -316,6 +317,7 @@ double AllocationsPerFrame() {
 int main(int argc, char** argv) {
   return mtb::bench::RunAndPrintRatios(argc, argv, [](const mtb::bench::RatioReporter&) {
     const double allocations = mtb::AllocationsPerFrame();
+    const double allocations60 = mtb::AllocationsPerFrame(59);
     const mtb::Paired paired = mtb::MeasurePaired();
     const double perBike = mtb::PerBikeCost60Vs12();
     std::printf("paired rounds: a race second costs %.2f ms of wall time\n", paired.raceSeconds * 1000);
@@ -323,6 +325,7 @@ int main(int argc, char** argv) {
         {"race_times_faster_than_real_time", 1.0 / paired.raceSeconds},
         {"race_vs_bikes_and_physics", paired.ratio},
         {"allocations_per_frame", allocations},
+        {"allocations_per_frame_60_bikes", allocations60},
         {"per_bike_cost_60_vs_12", perBike},
     };
   });

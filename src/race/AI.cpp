@@ -170,9 +170,8 @@ void AI::FixedUpdate() {
   // 3. Stuck timer; the ray is cast only while the bike is nearly still. Gate volumes are not
   //    ground: a front wheel hanging in the air inside a checkpoint is not standing on anything.
   const Transform* front = wheelF->transform();
-  if (std::fabs(bike.bikeSpeed) < 1 && !Physics::RaycastAll(front->position(), -front->up(), kGroundRay, kGroundLayers,
-                                                            QueryTriggerInteraction::Ignore)
-                                            .empty())
+  if (std::fabs(bike.bikeSpeed) < 1 &&
+      Physics::RaycastAny(front->position(), -front->up(), kGroundRay, kGroundLayers, QueryTriggerInteraction::Ignore))
     stoppedTime += dt;
   else
     stoppedTime = 0;

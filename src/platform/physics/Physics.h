@@ -44,6 +44,10 @@ class Physics {
                                             float maxDistance = Mathf::Infinity,
                                             int layerMask = DefaultRaycastLayers,
                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Whether RaycastAll would find anything, without building the list (no allocation).
+  static bool RaycastAny(const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,
+                         int layerMask = DefaultRaycastLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
   // Colliders whose world bounds overlap `bounds` (a broad test: the boxes around the shapes, not
   // the shapes themselves), each once, in creation order. Wheel colliders are never listed. Cheap

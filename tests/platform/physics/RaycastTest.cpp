@@ -212,5 +212,86 @@ TEST_F(GroundShapesTest, TriangleShapesOnABodyAreLeftOutWithAnError) {
   EXPECT_FALSE(Physics::Raycast({0.0f, 5.0f, 0.0f}, Vector3::down));
 }
 
+
+// Rays and box queries that leave triggers out take a faster path than those that may meet them.
+// In a scene without triggers both must agree on every ray (the same nearest collider, distance
+// and normal, the same set of hits) and every box (the same colliders) while bodies fall, are
+// placed, come, go and change kind between the queries.
+class TriggerFreeQueriesTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    HeightField field;
+    field.columns = field.rows = 9;
+    field.cellSizeX = field.cellSizeZ = 2.0f;
+    for (int z = 0; z < field.rows; ++z)
+      for (int x = 0; x < field.columns; ++x) field.heights.push_back(std::sin(x * 0.9f) + std::cos(z * 0.6f));
+    GameObject* terrain = GameObject::Create("Terrain");
+    terrain->transform()->SetPosition({-8.0f, 0.0f, -8.0f});
+    ASSERT_TRUE(terrain->AddComponent<TerrainCollider>()->SetHeightField(field));
+    GameObject* rock = GameObject::Create("Rock");
+    rock->transform()->SetPosition({3.0f, 2.0f, -2.0f});
+    rock->AddComponent<BoxCollider>()->SetSize({2.0f, 1.0f, 1.5f});
+    for (int k = 0; k < 6; ++k) bodies.push_back(Box({-5.0f + 2.0f * k, 4.0f + 0.5f * k, 0.3f * k}, {1.2f, 0.6f, 1.8f}));
+  }
+
+  // Downward rays over a grid and level rays across it, through both paths.
+  void ExpectBothPathsAgree(const char* when) {
+    int hits = 0;
+    auto check = [&](const Vector3& from, const Vector3& direction) {
+      RaycastHit fast, world;
+      const bool f = Physics::Raycast(from, direction, fast, 30.0f, Physics::AllLayers, QueryTriggerInteraction::Ignore);
+      const bool w = Physics::Raycast(from, direction, world, 30.0f, Physics::AllLayers, QueryTriggerInteraction::Collide);
+      ASSERT_EQ(f, w) << when << " from " << from.x << ", " << from.y << ", " << from.z;
+      EXPECT_EQ(Physics::RaycastAny(from, direction, 30.0f, Physics::AllLayers, QueryTriggerInteraction::Ignore), w) << when;
+      const auto all = Physics::RaycastAll(from, direction, 30.0f, Physics::AllLayers, QueryTriggerInteraction::Ignore);
+      const auto allWorld = Physics::RaycastAll(from, direction, 30.0f, Physics::AllLayers, QueryTriggerInteraction::Collide);
+      ASSERT_EQ(all.size(), allWorld.size()) << when;
+      for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].collider, allWorld[i].collider) << when;
+      if (!f) return;
+      ++hits;
+      EXPECT_EQ(fast.collider, world.collider) << when;
+      EXPECT_EQ(fast.distance, world.distance) << when;
+      EXPECT_EQ(fast.normal, world.normal) << when;
+    };
+    for (float x = -7.5f; x <= 7.5f; x += 0.5f)
+      for (float z = -3.0f; z <= 3.0f; z += 0.75f) check({x, 10.0f, z}, Vector3::down);
+    for (float y = 0.5f; y <= 5.0f; y += 0.5f) check({-9.0f, y, 0.2f}, Vector3::right);
+    EXPECT_GT(hits, 100) << when;
+    size_t overlaps = 0;
+    for (float x = -8.0f; x <= 8.0f; x += 1.0f)
+      for (float y = -1.0f; y <= 7.0f; y += 1.0f) {
+        const Bounds box({x, y, 0.5f}, {1.5f, 0.7f, 2.0f});
+        const auto fast = Physics::OverlapBounds(box, Physics::AllLayers, QueryTriggerInteraction::Ignore);
+        EXPECT_EQ(fast, Physics::OverlapBounds(box, Physics::AllLayers, QueryTriggerInteraction::Collide))
+            << when << " at " << x << ", " << y;
+        overlaps += fast.size();
+      }
+    EXPECT_GT(overlaps, 50u) << when;
+  }
+
+  std::vector<Rigidbody*> bodies;
+};
+
+TEST_F(TriggerFreeQueriesTest, AgreeWithTheWorldsQueriesAsTheBodiesChange) {
+  ExpectBothPathsAgree("before the first step");
+  Steps(1);
+  ExpectBothPathsAgree("after a step");
+  Steps(40);
+  ExpectBothPathsAgree("once the bodies have fallen");
+  bodies[2]->SetPosition({0.0f, 6.0f, 1.0f});  // placed at once, between steps
+  ExpectBothPathsAgree("after a body was placed");
+  bodies[4]->SetIsKinematic(true);
+  Steps(1);
+  ExpectBothPathsAgree("after a body turned kinematic");
+  Rigidbody* late = Box({1.0f, 7.0f, -1.0f}, {3.0f, 0.5f, 3.0f});
+  ExpectBothPathsAgree("after a body came");
+  Object::DestroyImmediate(bodies[1]->gameObject());
+  Object::DestroyImmediate(late->gameObject());
+  ExpectBothPathsAgree("after two bodies went");
+  Steps(10);
+  ExpectBothPathsAgree("after more steps");
+}
+
 }  // namespace
 }  // namespace mtb::test

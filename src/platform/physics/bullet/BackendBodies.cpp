@@ -93,6 +93,7 @@ void PhysicsBackend::RemoveBody(Rigidbody& rb) {
   rb.velocity_ = bt::ToVec(b.body->getLinearVelocity());
   rb.angularVelocity_ = bt::ToVec(b.body->getAngularVelocity());
   world_->removeRigidBody(b.body.get());
+  BroadphaseMoved();
   auto it = std::find(bodies_.begin(), bodies_.end(), &rb);
   if (it != bodies_.end()) *it = nullptr;
   needsCompact_ = true;
@@ -145,6 +146,7 @@ void PhysicsBackend::RebuildCompound(Rigidbody::Backend& b) {
   world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(),
                                                                           dispatcher_.get());
   world_->updateSingleAabb(b.body.get());
+  BroadphaseMoved();
   b.body->activate(true);
   b.compoundDirty = false;
 }
@@ -274,6 +276,7 @@ void PhysicsBackend::ApplyBodyKind(Rigidbody::Backend& b) {
   body.setSleepingThresholds(threshold, threshold);
   body.updateInertiaTensor();
   world_->addRigidBody(&body);
+  BroadphaseMoved();
   if (!gravity) body.setGravity(btVector3(0, 0, 0));  // addRigidBody hands out the world's gravity
   body.activate(true);
 }
@@ -284,6 +287,7 @@ void PhysicsBackend::Teleport(Rigidbody::Backend& b, const bt::Pose& pose) {
   b.body->setInterpolationWorldTransform(t);
   b.body->updateInertiaTensor();
   world_->updateSingleAabb(b.body.get());
+  BroadphaseMoved();
   b.body->activate(true);
   b.previousPose = b.currentPose = pose;
 }

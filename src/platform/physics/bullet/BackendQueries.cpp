@@ -54,7 +54,7 @@ bool PhysicsBackend::Raycast(const Vector3& origin, const Vector3& direction, fl
   filter.layerMask = layerMask;
   filter.hitTriggers = HitsTriggers(triggers);
   ClosestRay callback(ray.from, ray.to, filter);
-  world_->rayTest(ray.from, ray.to, callback);
+  CastRay(ray.from, ray.to, filter.hitTriggers, callback);
   if (!callback.hasHit() || !callback.hitCollider) return false;
   if (hit) {
     const Collider::Backend* c = callback.hitCollider->backend_;
@@ -76,7 +76,7 @@ std::vector<RaycastHit> PhysicsBackend::RaycastAll(const Vector3& origin, const 
   filter.layerMask = layerMask;
   filter.hitTriggers = HitsTriggers(triggers);
   AllRays callback(ray.from, ray.to, filter);
-  world_->rayTest(ray.from, ray.to, callback);
+  CastRay(ray.from, ray.to, filter.hitTriggers, callback);
   hits.reserve(callback.hits.size());
   for (const AllRays::Hit& h : callback.hits) {
     const Collider::Backend* c = h.collider->backend_;
@@ -88,6 +88,29 @@ std::vector<RaycastHit> PhysicsBackend::RaycastAll(const Vector3& origin, const 
     return a.collider->GetInstanceID() < b.collider->GetInstanceID();
   });
   return hits;
+}
+
+bool PhysicsBackend::RaycastAny(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                                QueryTriggerInteraction triggers) {
+  Ray ray;
+  if (layerMask == 0 || !MakeRay(origin, direction, maxDistance, ray)) return false;
+  Flush();
+  RayFilter filter;
+  filter.backend = this;
+  filter.layerMask = layerMask;
+  filter.hitTriggers = HitsTriggers(triggers);
+  AnyRay callback(ray.from, ray.to, filter);
+  CastRay(ray.from, ray.to, filter.hitTriggers, callback);
+  return callback.found;
+}
+
+void PhysicsBackend::CastRay(const btVector3& from, const btVector3& to, bool hitTriggers,
+                             btCollisionWorld::RayResultCallback& ray) {
+  // The index holds no triggers; a ray that may hit one walks the world's broad phase.
+  if (!hitTriggers && PrepareRayIndex())
+    wheelRays_.Cast(from, to, ray);
+  else
+    world_->rayTest(from, to, ray);
 }
 
 bool PhysicsBackend::RaycastCollider(const Collider& collider, const Vector3& origin, const Vector3& direction,
@@ -176,6 +199,9 @@ void PhysicsBackend::VisitOverlaps(const Bounds& bounds, int layerMask, QueryTri
   visitor.layerMask = layerMask;
   visitor.hitTriggers = hitTriggers;
   visitor.visit = &visit;
+  // The index holds no triggers; a query that takes them walks the world's broad phase.
+  if (!hitTriggers && PrepareRayIndex() && wheelRays_.Overlap(bt::ToBt(bounds.min()), bt::ToBt(bounds.max()), visitor))
+    return;
   world_->getBroadphase()->aabbTest(bt::ToBt(bounds.min()), bt::ToBt(bounds.max()), visitor);
 }
 

@@ -35,15 +35,17 @@ void PhysicsBackend::UpdateWheels(float dt) {
   for (Rigidbody* rb : bodies_) {
     if (!rb || !rb->backend_ || rb->backend_->wheels.empty()) continue;
     if (!prepared) {
-      direct = PrepareWheelRays();
+      direct = PrepareRayIndex();
       prepared = true;
     }
     UpdateWheelsOf(*rb->backend_, dt, direct);
   }
 }
 
-bool PhysicsBackend::PrepareWheelRays() {
-  if (wheelRays_.staticsChanged()) {
+bool PhysicsBackend::PrepareRayIndex() {
+  const bool staticsChanged = wheelRays_.staticsChanged();
+  if (!staticsChanged && rayIndexAt_ == broadphaseMoves_) return rayIndexReady_;
+  if (staticsChanged) {
     rayStatics_.clear();
     int triggers = 0;
     for (const Collider* collider : colliders_) {
@@ -59,7 +61,9 @@ bool PhysicsBackend::PrepareWheelRays() {
   for (const Rigidbody* rb : bodies_)
     if (rb && rb->backend_ && rb->backend_->body && rb->backend_->body->getBroadphaseHandle())
       rayBodies_.push_back(rb->backend_->body.get());
-  return wheelRays_.Prepare(*world_, rayBodies_);
+  rayIndexReady_ = wheelRays_.Prepare(*world_, rayBodies_);
+  rayIndexAt_ = broadphaseMoves_;
+  return rayIndexReady_;
 }
 
 void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt, bool direct) {

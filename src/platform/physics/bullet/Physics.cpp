@@ -27,6 +27,11 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
   return PhysicsBackend::Get().RaycastAll(origin, direction, maxDistance, layerMask, triggers);
 }
 
+bool Physics::RaycastAny(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                         QueryTriggerInteraction triggers) {
+  return PhysicsBackend::Get().RaycastAny(origin, direction, maxDistance, layerMask, triggers);
+}
+
 std::vector<Collider*> Physics::OverlapBounds(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers) {
   return PhysicsBackend::Get().OverlapBounds(bounds, layerMask, triggers);
 }

@@ -121,13 +121,13 @@ std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
 
 void PhysicsBackend::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
   if (ignore)
-    ignoredPairs_.insert(PairKey(a, b));
+    ignoredPairs_.Insert(PairKey(a, b));
   else
-    ignoredPairs_.erase(PairKey(a, b));
+    ignoredPairs_.Erase(PairKey(a, b));
 }
 
 bool PhysicsBackend::IsIgnored(const Collider& a, const Collider& b) const {
-  return !ignoredPairs_.empty() && ignoredPairs_.count(PairKey(a, b)) > 0;
+  return ignoredPairs_.Contains(PairKey(a, b));
 }
 
 bool PhysicsBackend::MayTouch(const Collider& a, const Collider& b) const {
@@ -138,12 +138,7 @@ bool PhysicsBackend::MayTouch(const Collider& a, const Collider& b) const {
 void PhysicsBackend::ForgetCollider(const Collider& collider) {
   if (ignoredPairs_.empty()) return;
   const uint64_t id = collider.GetInstanceID();
-  for (auto it = ignoredPairs_.begin(); it != ignoredPairs_.end();) {
-    if (it->first == id || it->second == id)
-      it = ignoredPairs_.erase(it);
-    else
-      ++it;
-  }
+  ignoredPairs_.EraseIf([id](const ColliderPairSet::Pair& pair) { return pair.first == id || pair.second == id; });
 }
 
 // --- the step --------------------------------------------------------------------------------
@@ -201,6 +196,7 @@ void PhysicsBackend::Step(float dt) {
   UpdateWheels(dt);
   SpinUpWithinLimit(dt);
   world_->stepSimulation(dt, 0, dt);
+  BroadphaseMoved();
   WriteBack();
   MoveRidingTriggers();
   BreakJoints();

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -16,6 +15,7 @@
 #include "platform/physics/QueryTriggerInteraction.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/bullet/BackendTypes.h"
+#include "platform/physics/bullet/ColliderPairSet.h"
 #include "platform/physics/bullet/DynamicsWorld.h"
 #include "platform/physics/bullet/WheelRays.h"
 
@@ -93,6 +93,8 @@ class PhysicsBackend {
                      const Physics::OverlapVisitor& visit);
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                      int layerMask, QueryTriggerInteraction triggers);
+  bool RaycastAny(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                  QueryTriggerInteraction triggers);
 
   // --- hooks called by the dynamics world inside a step ---
   void FilterContacts();
@@ -108,12 +110,6 @@ class PhysicsBackend {
   btDiscreteDynamicsWorld& world();
 
  private:
-  struct PairHash {
-    size_t operator()(const std::pair<uint64_t, uint64_t>& p) const {
-      return std::hash<uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
-    }
-  };
-
   // colliders (BackendColliders.cpp)
   void Place(Collider& collider);
   void Unplace(Collider& collider);
@@ -145,7 +141,12 @@ class PhysicsBackend {
   void SpinUpWithinLimit(float dt);
   void UpdateWheels(float dt);
   void UpdateWheelsOf(Rigidbody::Backend& body, float dt, bool direct);
-  bool PrepareWheelRays();  // false: cast this step's wheel rays through the world
+  // Brings the ray index up to the broad phase; false: cast through the world instead.
+  bool PrepareRayIndex();
+  // Casts through the index when it serves the ray (no triggers), else through the world.
+  void CastRay(const btVector3& from, const btVector3& to, bool hitTriggers, btCollisionWorld::RayResultCallback& ray);
+  // A body's broad-phase bounds may have changed (added, removed, placed, stepped).
+  void BroadphaseMoved() { ++broadphaseMoves_; }
 
   // joints (BackendJoints.cpp)
   void BuildJoint(Joint& joint);
@@ -181,12 +182,15 @@ class PhysicsBackend {
   std::vector<const Transform*> shownMoved_;
   WheelRays wheelRays_;
   std::vector<const btCollisionObject*> rayStatics_, rayBodies_;
+  uint64_t broadphaseMoves_ = 0;
+  uint64_t rayIndexAt_ = ~uint64_t{0};  // broadphaseMoves_ when the index last read the bodies
+  bool rayIndexReady_ = false;
 
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   bool queriesHitTriggers_ = true;
   std::array<uint32_t, 32> layerCollides_;
   bool layersAllCollide_ = true;
-  std::unordered_set<std::pair<uint64_t, uint64_t>, PairHash> ignoredPairs_;
+  ColliderPairSet ignoredPairs_;
 };
 
 }  // namespace mtb

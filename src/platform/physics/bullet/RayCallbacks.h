@@ -233,4 +233,40 @@ class AllRays final : public btCollisionWorld::RayResultCallback {
   const RayFilter& filter_;
 };
 
+// Whether AllRays would find anything, without keeping a list: the walk stops at the first hit.
+class AnyRay final : public btCollisionWorld::RayResultCallback {
+ public:
+  AnyRay(const btVector3& from, const btVector3& to, const RayFilter& filter) : from_(from), to_(to), filter_(filter) {
+    m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (found || !filter_.ObjectMayHit(object)) return false;
+    if (PhysicsBackend::RecordOf(object)->kind == ObjectRecord::Kind::Body) return true;
+    bool hit;
+    ShapeHit shape;
+    if (!RayAgainstSimpleShape(*object, from_, to_, hit, shape)) return true;
+    if (hit) const_cast<AnyRay*>(this)->Found(object);
+    return false;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool) override {
+    if (filter_.Accepts(RayHitCollider(result))) Found(result.m_collisionObject);
+    return m_closestHitFraction;
+  }
+
+  bool found = false;
+
+ private:
+  // A closest fraction of zero ends the world's walk and every later shape test.
+  void Found(const btCollisionObject* object) {
+    found = true;
+    m_closestHitFraction = 0;
+    m_collisionObject = object;
+  }
+
+  btVector3 from_, to_;
+  const RayFilter& filter_;
+};
+
 }  // namespace mtb

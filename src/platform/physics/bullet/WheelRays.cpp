@@ -5,21 +5,39 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
 
-#include "platform/physics/bullet/RayCallbacks.h"
-
 namespace mtb {
 namespace {
 
-// Static bounds are grown by this much (metres) so that rounding in the box tests can never
-// drop a piece the ray just touches; a piece tested without need finds no hit.
-constexpr btScalar kStaticSlack = 0.01f;
+// Static bounds in the tree are the shapes' own and the broad phase's box together, grown by
+// this much (metres): more than the broad phase grows its box around a piece that stays put (its
+// contact margin and the slack of its moving set). So the tree never drops a piece the broad
+// phase would hand a query; each piece the tree offers is then tested against the broad phase's
+// own box.
+constexpr btScalar kStaticSlack = 0.1f;
+
+const btDbvtVolume& LeafOf(const btCollisionObject* object) {
+  return static_cast<const btDbvtProxy*>(object->getBroadphaseHandle())->leaf->volume;
+}
 
 // What the world's ray test does with each object its broad phase hands it.
 struct Probe {
   btTransform from, to;
-  ClosestRay* ray;
+  btVector3 inverse;  // the ray as the broad phase tests boxes against it
+  unsigned int signs[3];
+  btScalar length;
+  btCollisionWorld::RayResultCallback* ray;
 
   bool Done() const { return ray->m_closestHitFraction == btScalar(0); }
+  // Whether the broad phase would hand the ray this box, with its own arithmetic.
+  bool Meets(const btVector3& min, const btVector3& max) const {
+    const btVector3 bounds[2] = {min, max};
+    btScalar tmin = 1.0f;
+    return btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, 0.0f, length);
+  }
+  bool MeetsLeaf(const btCollisionObject* object) const {
+    const btDbvtVolume& leaf = LeafOf(object);
+    return Meets(leaf.Mins(), leaf.Maxs());
+  }
   void Test(const btCollisionObject* object) const {
     if (Done() || !ray->needsCollision(const_cast<btBroadphaseProxy*>(object->getBroadphaseHandle()))) return;
     btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
@@ -29,7 +47,20 @@ struct Probe {
 
 struct StaticLeaves final : btDbvt::ICollide {
   const Probe* probe;
-  void Process(const btDbvtNode* leaf) override { probe->Test(static_cast<const btCollisionObject*>(leaf->data)); }
+  void Process(const btDbvtNode* leaf) override {
+    const auto* object = static_cast<const btCollisionObject*>(leaf->data);
+    if (probe->MeetsLeaf(object)) probe->Test(object);
+  }
+};
+
+struct OverlapLeaves final : btDbvt::ICollide {
+  const btDbvtVolume* box;
+  btBroadphaseAabbCallback* visit;
+  bool going = true;
+  void Process(const btDbvtNode* leaf) override {
+    const auto* object = static_cast<const btCollisionObject*>(leaf->data);
+    if (going && Intersect(LeafOf(object), *box)) going = visit->process(object->getBroadphaseHandle());
+  }
 };
 
 bool IsTerrain(const btCollisionObject& object) {
@@ -53,6 +84,10 @@ void WheelRays::SetStatics(const std::vector<const btCollisionObject*>& statics,
     }
     btVector3 min, max;
     object->getCollisionShape()->getAabb(object->getWorldTransform(), min, max);
+    // The broad phase's box as it stands now may be the larger one (it grows only when the piece
+    // moves, and then this tree is rebuilt).
+    min.setMin(LeafOf(object).Mins());
+    max.setMax(LeafOf(object).Maxs());
     const btVector3 slack(kStaticSlack, kStaticSlack, kStaticSlack);
     statics_.insert(btDbvtVolume::FromMM(min - slack, max + slack), const_cast<btCollisionObject*>(object));
     ++staticCount_;
@@ -83,29 +118,31 @@ bool WheelRays::Prepare(const btCollisionWorld& world, const std::vector<const b
          dynamic_cast<const btDbvtBroadphase*>(world.getBroadphase()) != nullptr;
 }
 
-void WheelRays::Cast(const btVector3& from, const btVector3& to, ClosestRay& ray) const {
+void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray) const {
   Probe probe;
   probe.from.setIdentity();
   probe.from.setOrigin(from);
   probe.to.setIdentity();
   probe.to.setOrigin(to);
   probe.ray = &ray;
-
-  for (const btCollisionObject* terrain : terrains_) probe.Test(terrain);
-  if (!statics_.m_root && bodies_.empty()) return;
   // The ray as the broad phase tests boxes against it.
   btVector3 direction = to - from;
   direction.normalize();
-  btVector3 inverse;
-  for (int axis = 0; axis < 3; ++axis)
-    inverse[axis] = direction[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[axis];
-  unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
-  const btScalar length = direction.dot(to - from);
+  for (int axis = 0; axis < 3; ++axis) {
+    probe.inverse[axis] =
+        direction[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[axis];
+    probe.signs[axis] = probe.inverse[axis] < 0.0;
+  }
+  probe.length = direction.dot(to - from);
+
+  for (const btCollisionObject* terrain : terrains_)
+    if (probe.MeetsLeaf(terrain)) probe.Test(terrain);
   if (statics_.m_root) {
     StaticLeaves leaves;
     leaves.probe = &probe;
     const btVector3 zero(0, 0, 0);
-    statics_.rayTestInternal(statics_.m_root, from, to, inverse, signs, length, zero, zero, stack_, leaves);
+    statics_.rayTestInternal(statics_.m_root, from, to, probe.inverse, probe.signs, probe.length, zero, zero, stack_,
+                             leaves);
   }
   // A body is tested exactly when the world's ray test would test it: when the ray meets the
   // bounds the broad phase keeps for it (it may have moved past them since they were taken).
@@ -122,10 +159,37 @@ void WheelRays::Cast(const btVector3& from, const btVector3& to, ClosestRay& ray
     if (body.min.x() > rayMax.x() || body.max.x() < rayMin.x() || body.min.y() > rayMax.y() ||
         body.max.y() < rayMin.y() || body.min.z() > rayMax.z() || body.max.z() < rayMin.z())
       continue;
-    const btVector3 bounds[2] = {body.min, body.max};
-    btScalar tmin = 1.0f;
-    if (btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, length)) probe.Test(body.object);
+    if (probe.Meets(body.min, body.max)) probe.Test(body.object);
   }
+}
+
+bool WheelRays::Overlap(const btVector3& min, const btVector3& max, btBroadphaseAabbCallback& visit) const {
+  if (overlapping_) return false;
+  overlapping_ = true;
+  Walk(min, max, visit);
+  overlapping_ = false;
+  return true;
+}
+
+void WheelRays::Walk(const btVector3& min, const btVector3& max, btBroadphaseAabbCallback& visit) const {
+  const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
+  for (const btCollisionObject* terrain : terrains_)
+    if (Intersect(LeafOf(terrain), box) && !visit.process(terrain->getBroadphaseHandle())) return;
+  if (statics_.m_root) {
+    OverlapLeaves leaves;
+    leaves.box = &box;
+    leaves.visit = &visit;
+    statics_.collideTVNoStackAlloc(statics_.m_root, box, overlapStack_, leaves);
+    if (!leaves.going) return;
+  }
+  // As for a ray: only the bodies whose bounds can reach the box along the sorted axis.
+  const int axis = axis_;
+  const btScalar reach = min[axis] - widestBody_ - kStaticSlack;
+  const auto first = std::lower_bound(bodies_.begin(), bodies_.end(), reach,
+                                      [axis](const BodyBounds& body, btScalar at) { return body.min[axis] < at; });
+  for (auto it = first; it != bodies_.end() && it->min[axis] <= max[axis]; ++it)
+    if (Intersect(btDbvtVolume::FromMM(it->min, it->max), box) && !visit.process(it->object->getBroadphaseHandle()))
+      return;
 }
 
 }  // namespace mtb

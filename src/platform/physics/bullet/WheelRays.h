@@ -4,15 +4,15 @@
 // short ray paid for a walk through most of the tree. Here each ray meets the terrain directly,
 // the other static pieces through a tree of their own tight bounds, and the bodies through the
 // bounds the broad phase keeps for them, tested as the broad phase tests them. The ray sees the
-// same objects, so it finds the same nearest hit.
+// same objects, so it finds the same nearest hit. The world's own ray queries that leave triggers
+// out go through it too (the computer riders' sensors), so it is read again whenever a body's
+// broad-phase bounds may have changed.
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
 namespace mtb {
-
-class ClosestRay;
 
 class WheelRays {
  public:
@@ -27,18 +27,25 @@ class WheelRays {
   // The world's static pieces (terrains among them) and how many triggers it holds.
   void SetStatics(const std::vector<const btCollisionObject*>& statics, int triggers);
 
-  // Before the wheels of a step: the world's bodies. False when the world holds an object of a
-  // kind not covered here; then every ray of the step goes through the world instead.
+  // The world's bodies, read again after anything moved their broad-phase bounds. False when the
+  // world holds an object of a kind not covered here; then every ray goes through the world.
   bool Prepare(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& bodies);
-  // The nearest hit the filter of `ray` accepts, into `ray`, for a ray that takes no triggers.
-  void Cast(const btVector3& from, const btVector3& to, ClosestRay& ray) const;
+  // Hands `ray` every object the world's ray test would hand it, for a ray that takes no
+  // triggers: the same objects, tested alike, so the same nearest hit and the same set of hits.
+  void Cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray) const;
+  // Hands `visit` every object but the triggers whose broad-phase box meets the box from `min` to
+  // `max`, as the world's box query would (in another order), until it returns false. False,
+  // doing nothing, when called from inside another Overlap's `visit`.
+  bool Overlap(const btVector3& min, const btVector3& max, btBroadphaseAabbCallback& visit) const;
 
  private:
+  void Walk(const btVector3& min, const btVector3& max, btBroadphaseAabbCallback& visit) const;
 
   bool staticsChanged_ = true;
   btDbvt statics_;                                  // static pieces other than terrains
   int staticCount_ = 0;                             // its leaves (clearing the tree keeps its count)
-  mutable btAlignedObjectArray<const btDbvtNode*> stack_;  // for walking it
+  mutable btAlignedObjectArray<const btDbvtNode*> stack_, overlapStack_;  // for walking it
+  mutable bool overlapping_ = false;
   std::vector<const btCollisionObject*> terrains_;  // height fields: they meet nearly every ray
   int triggers_ = 0;                                // in the world, never met by a wheel
   // This step's bodies in the world, with the bounds the broad phase keeps for them.

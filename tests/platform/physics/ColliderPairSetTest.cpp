@@ -1,0 +1,42 @@
+#include "platform/physics/bullet/ColliderPairSet.h"
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace mtb {
+namespace {
+
+// Ghosting bikes add and drop thousands of pairs: after any mix of inserts and erases (growth,
+// slots reused, chains running through dropped pairs) the set answers exactly as an ordinary set.
+TEST(ColliderPairSetTest, AnswersLikeAnOrderedSetThroughGrowthAndChurn) {
+  ColliderPairSet pairs;
+  std::set<ColliderPairSet::Pair> expected;
+  uint64_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return seed >> 33;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const ColliderPairSet::Pair pair{next() % 40, 40 + next() % 60};
+    if (next() % 3 != 0) {
+      pairs.Insert(pair);
+      expected.insert(pair);
+    } else {
+      pairs.Erase(pair);
+      expected.erase(pair);
+    }
+    if (round % 997 == 0) {
+      const uint64_t gone = next() % 40;
+      pairs.EraseIf([gone](const ColliderPairSet::Pair& p) { return p.first == gone; });
+      std::erase_if(expected, [gone](const ColliderPairSet::Pair& p) { return p.first == gone; });
+    }
+    ASSERT_EQ(pairs.size(), expected.size()) << round;
+  }
+  for (uint64_t a = 0; a < 40; ++a)
+    for (uint64_t b = 40; b < 100; ++b) EXPECT_EQ(pairs.Contains({a, b}), expected.count({a, b}) == 1) << a << " " << b;
+  EXPECT_FALSE(ColliderPairSet().Contains({1, 2}));
+}
+
+}  // namespace
+}  // namespace mtb
