@@ -35,14 +35,17 @@ uint64_t Fold(uint64_t hash, const void* bytes, size_t size) {
   return hash;
 }
 
-// Word by word: this runs on every start over a few hundred kilobytes.
+// Four lanes of words, each hashed as FNV-1a does bytes: this runs over a few hundred kilobytes
+// on every start.
 uint64_t Checksum(const float* heights, size_t count) {
-  uint64_t hash = kFnvOffset;
+  uint64_t lanes[4] = {kFnvOffset, kFnvOffset ^ 1, kFnvOffset ^ 2, kFnvOffset ^ 3};
   for (size_t k = 0; k < count; ++k) {
     uint32_t word;
     std::memcpy(&word, heights + k, sizeof word);
-    hash = (hash ^ word) * kFnvPrime;
+    lanes[k % 4] = (lanes[k % 4] ^ word) * kFnvPrime;
   }
+  uint64_t hash = kFnvOffset;
+  for (uint64_t lane : lanes) hash = (hash ^ lane) * kFnvPrime;
   return hash;
 }
 
