@@ -160,5 +160,12 @@ TEST_F(GroundCacheTest, ADamagedOrStaleCacheFileIsWorkedOutAgainAndRewritten) {
   }
 }
 
+// A level being edited leaves a ground per version: the oldest go, the one just written stays.
+TEST_F(GroundCacheTest, OnlyTheGroundsWrittenLastAreKept) {
+  for (int n = 0; n < 40; ++n) GroundCache::Write(GroundCache::Key().Add(n), std::vector<float>(4, static_cast<float>(n)));
+  EXPECT_EQ(CacheFiles(dataDir()).size(), 32u);
+  EXPECT_EQ(GroundCache::Read(GroundCache::Key().Add(39)), std::vector<float>(4, 39.0f));
+}
+
 }  // namespace
 }  // namespace mtb

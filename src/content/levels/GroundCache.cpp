@@ -1,9 +1,12 @@
 #include "content/levels/GroundCache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/levels/LevelFile.h"
 #include "platform/core/Log.h"
@@ -18,6 +21,9 @@ namespace {
 constexpr char kMagic[8] = {'M', 'T', 'B', 'G', 'R', 'N', 'D', '1'};
 constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull, kFnvPrime = 0x100000001b3ull;
 constexpr uint64_t kMaxHeights = 1025ull * 1025ull + 16;  // the finest ground a level file may ask for
+// Grounds kept: every shipped level and then some. A level being edited leaves a file per
+// version, so the least recently written go.
+constexpr size_t kKeptGrounds = 32;
 
 struct Header {
   char magic[8];
@@ -47,6 +53,20 @@ uint64_t Checksum(const float* heights, size_t count) {
   uint64_t hash = kFnvOffset;
   for (uint64_t lane : lanes) hash = (hash ^ lane) * kFnvPrime;
   return hash;
+}
+
+// Only the newest kKeptGrounds ground files stay, `kept` among them.
+void Prune(const std::filesystem::path& kept) {
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(kept.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("ground-", 0) != 0 || entry.path().extension() != ".bin" || entry.path() == kept) continue;
+    files.emplace_back(entry.last_write_time(ec), entry.path());
+  }
+  if (files.size() < kKeptGrounds) return;
+  std::sort(files.begin(), files.end());
+  for (size_t k = 0; k + kKeptGrounds - 1 < files.size(); ++k) FileIO::Remove(files[k].second);
 }
 
 std::filesystem::path FileOf(uint64_t key) {
@@ -112,11 +132,14 @@ void GroundCache::Write(const Key& key, const std::vector<float>& heights) {
   std::memcpy(bytes.data(), &header, sizeof header);
   if (!heights.empty()) std::memcpy(bytes.data() + sizeof header, heights.data(), heights.size() * sizeof(float));
   std::string error;
-  if (!FileIO::WriteAtomically(FileOf(key.value()), bytes, &error)) {
+  const std::filesystem::path file = FileOf(key.value());
+  if (!FileIO::WriteAtomically(file, bytes, &error)) {
     static bool told = false;
     if (!told) Log::Warning("Ground cache not written (" + error + "); the ground is worked out on every start");
     told = true;
+    return;
   }
+  Prune(file);
 }
 
 }  // namespace mtb

@@ -12,7 +12,8 @@ struct TerrainSettings;
 // Ground heights kept as files under the persistent data directory's "cache" folder, so a
 // course's ground is worked out on its first start, not on every one. A file is found by a key
 // of everything that shapes the heights; one that is missing, torn or altered reads as absent,
-// and the caller works the heights out again and stores them anew.
+// and the caller works the heights out again and stores them anew. The 32 grounds written last
+// are kept.
 class GroundCache {
  public:
   // Starts a key; Add folds in each value that shapes the heights.
