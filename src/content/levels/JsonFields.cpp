@@ -52,11 +52,12 @@ bool JsonFields::Has(const char* key) const { return object_.is_object() && obje
 
 const nlohmann::json* JsonFields::Get(const char* key, bool required, const char* expected) {
   if (!object_.is_object()) return nullptr;  // already reported as not an object
-  if (!object_.contains(key)) {
+  const auto found = object_.find(key);  // one look-up: a level file reads hundreds of fields
+  if (found == object_.end()) {
     if (required) Fail(key, std::string("missing (expected ") + expected + ")");
     return nullptr;
   }
-  return &object_[key];
+  return &*found;
 }
 
 float JsonFields::Number(const char* key, std::optional<float> fallback, float min, float max) {

@@ -45,13 +45,26 @@ std::optional<LevelFile> LevelFile::Load(std::string_view name, std::string& err
     error = readError;
     return std::nullopt;
   }
-  return Parse(*json, file.string(), error, extent);
+  return Parse(std::move(*json), file.string(), error, extent);
 }
 
 std::optional<LevelFile> LevelFile::Parse(const nlohmann::json& json, const std::string& file, std::string& error,
                                          Extent extent) {
   std::vector<std::string> problems;
-  LevelFile level = Read(json, file, problems, extent);
+  return Checked(Read(json, file, problems, extent), problems, error);
+}
+
+std::optional<LevelFile> LevelFile::Parse(nlohmann::json&& json, const std::string& file, std::string& error,
+                                         Extent extent) {
+  std::vector<std::string> problems;
+  LevelFile level;
+  level.source = std::move(json);
+  ReadSource(level, file, problems, extent);
+  return Checked(std::move(level), problems, error);
+}
+
+std::optional<LevelFile> LevelFile::Checked(LevelFile level, const std::vector<std::string>& problems,
+                                            std::string& error) {
   if (!problems.empty()) {
     error.clear();
     for (const std::string& line : problems) error += (error.empty() ? "" : "\n") + line;
@@ -148,10 +161,16 @@ void ReadScenery(JsonFields& scenery, ScenerySettings& s) {
 
 LevelFile LevelFile::Read(const nlohmann::json& json, const std::string& file, std::vector<std::string>& problems,
                           Extent extent) {
-  JsonFields root(json, file);
   LevelFile level;
-  level.file = file;
   level.source = json;
+  ReadSource(level, file, problems, extent);
+  return level;
+}
+
+void LevelFile::ReadSource(LevelFile& level, const std::string& file, std::vector<std::string>& problems,
+                           Extent extent) {
+  JsonFields root(level.source, file);
+  level.file = file;
   level.name = root.String("name");
   level.description = root.String("description", std::string());
   level.circular = root.Bool("circular", false);
@@ -198,7 +217,7 @@ LevelFile LevelFile::Read(const nlohmann::json& json, const std::string& file, s
   for (const std::string& line : root.errors()) problems.push_back(line);
   // The ground is smoothed along the track, so the track is known before any height is asked.
   for (const WaypointSettings& w : level.waypoints) level.terrain.track.push_back({w.position.x, w.position.z});
-  if (extent == Extent::Fields) return level;
+  if (extent == Extent::Fields) return;
   // Points authored as [x, z] sit just above the ground.
   auto settle = [&](Vector3& p) {
     if (std::isnan(p.y)) p.y = level.terrain.HeightAt(p.x, p.z) + kAboveGround;
@@ -206,7 +225,6 @@ LevelFile LevelFile::Read(const nlohmann::json& json, const std::string& file, s
   settle(level.startPosition);
   for (WaypointSettings& w : level.waypoints) settle(w.position);
   if (root.ok()) level.scenery = GenerateScenery(level);
-  return level;
 }
 
 float LevelFile::PathLength(int first, int last) const {

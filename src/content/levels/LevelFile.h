@@ -137,6 +137,9 @@ struct LevelFile {
   static std::optional<LevelFile> Load(std::string_view name, std::string& error, Extent extent = Extent::Course);
   static std::optional<LevelFile> Parse(const nlohmann::json& json, const std::string& file, std::string& error,
                                         Extent extent = Extent::Course);
+  // The same, keeping `json` as the source without a copy.
+  static std::optional<LevelFile> Parse(nlohmann::json&& json, const std::string& file, std::string& error,
+                                        Extent extent = Extent::Course);
   // Reads what it can and adds every problem to `problems`, one "file: field: what" line each.
   static LevelFile Read(const nlohmann::json& json, const std::string& file, std::vector<std::string>& problems,
                         Extent extent = Extent::Course);
@@ -148,6 +151,11 @@ struct LevelFile {
   // Metres along the waypoints from `first` to `last`, and the sum of their rises.
   float PathLength(int first, int last) const;
   float PathClimb(int first, int last) const;
+
+ private:
+  // Reads every field from `level.source`.
+  static void ReadSource(LevelFile& level, const std::string& file, std::vector<std::string>& problems, Extent extent);
+  static std::optional<LevelFile> Checked(LevelFile level, const std::vector<std::string>& problems, std::string& error);
 };
 
 }  // namespace mtb

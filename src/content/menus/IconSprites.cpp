@@ -29,21 +29,19 @@ struct IconAssets final : EngineSystem {
 Sprite* Paint(const std::string& name, const Shape& inside, const Color& color) {
   Sprite*& cached = Engine::Current().System<IconAssets>().painted[name];
   if (cached) return cached;
-  Texture2D* texture = Texture2D::Create(kSize, kSize, name);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      int hits = 0;
-      for (int sy = 0; sy < kSubsamples; ++sy)
-        for (int sx = 0; sx < kSubsamples; ++sx) {
-          const float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSubsamples) / kSize;
-          const float v = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSubsamples) / kSize;
-          if (inside(Vector2(u * 2 - 1, v * 2 - 1))) ++hits;
-        }
-      Color pixel = color;
-      pixel.a = color.a * static_cast<float>(hits) / (kSubsamples * kSubsamples);
-      texture->SetPixel(x, y, pixel);
-    }
-  texture->Apply();
+  // Painted when first drawn: a race without a screen, or a menu never opened, paints none.
+  Texture2D* texture = Texture2D::CreatePainted(kSize, kSize, name, [inside, color](int x, int y) {
+    int hits = 0;
+    for (int sy = 0; sy < kSubsamples; ++sy)
+      for (int sx = 0; sx < kSubsamples; ++sx) {
+        const float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSubsamples) / kSize;
+        const float v = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSubsamples) / kSize;
+        if (inside(Vector2(u * 2 - 1, v * 2 - 1))) ++hits;
+      }
+    Color pixel = color;
+    pixel.a = color.a * static_cast<float>(hits) / (kSubsamples * kSubsamples);
+    return pixel;
+  });
   Sprite* sprite = Sprite::Create(texture, Rect(0, 0, kSize, kSize));
   if (sprite) sprite->name = name;
   cached = sprite;

@@ -5,8 +5,8 @@ namespace mtb {
 
 class Sprite;
 
-// Small pictures for the menus, painted by our own code once per run: a padlock for locked levels, a
-// finish flag for a lost race and one coloured shape per store item.
+// Small pictures for the menus, painted by our own code once per run when first shown: a padlock for
+// locked levels, a finish flag for a lost race and one coloured shape per store item.
 namespace icon_sprites {
 
 // A white padlock on clear ground, tinted by the image that shows it.

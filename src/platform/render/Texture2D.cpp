@@ -22,12 +22,30 @@ Texture2D* Texture2D::Create(int width, int height, std::string name) {
   return AssetStore::Create<Texture2D>(width, height, std::move(name));
 }
 
+Texture2D* Texture2D::CreatePainted(int width, int height, std::string name, Painter painter) {
+  Texture2D* texture = Create(width, height, std::move(name));
+  if (texture) texture->painter_ = std::move(painter);
+  return texture;
+}
+
+// The painted picture is the texture's content from the start, so its version stays: a backend
+// that uploaded nothing yet uploads it once.
+void Texture2D::PaintIfPending() const {
+  if (!painter_) return;
+  const Painter paint = std::move(painter_);
+  painter_ = nullptr;
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x)
+      pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = Color32(paint(x, y));
+}
+
 Texture2D::Texture2D(int width, int height, std::string textureName) {
   name = std::move(textureName);
   Reinitialize(width, height);
 }
 
 void Texture2D::Reinitialize(int width, int height) {
+  painter_ = nullptr;
   width_ = ClampSize(width);
   height_ = ClampSize(height);
   pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32(0, 0, 0, 0));
@@ -56,6 +74,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
     Log::Error("LoadImage: could not decode " + label + " (" + stbi_failure_reason() + ")");
     return false;
   }
+  painter_ = nullptr;
   width_ = w;
   height_ = h;
   pixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
@@ -72,6 +91,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
+  PaintIfPending();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   return static_cast<Color>(pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]);
@@ -79,6 +99,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 
 void Texture2D::SetPixel(int x, int y, const Color& color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  PaintIfPending();
   pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = Color32(color);
 }
 
@@ -88,6 +109,7 @@ void Texture2D::SetPixels32(std::vector<Color32> pixels) {
                std::to_string(pixels_.size()) + " pixels");
     return;
   }
+  painter_ = nullptr;
   pixels_ = std::move(pixels);
   MarkContentChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ class Texture2D final : public Texture {
  public:
   // Sizes outside 1…kMaxSize are clamped into it.
   static Texture2D* Create(int width, int height, std::string name = "");
+  // The colour of pixel (x, y), row 0 at the bottom.
+  using Painter = std::function<Color(int x, int y)>;
+  // A picture our own code draws, painted the first time its pixels are read or changed: a
+  // texture nothing shows (a headless race, a menu never opened) costs no painting.
+  static Texture2D* CreatePainted(int width, int height, std::string name, Painter painter);
 
   int width() const override { return width_; }
   int height() const override { return height_; }
@@ -28,7 +34,10 @@ class Texture2D final : public Texture {
   // Coordinates outside the texture clamp to its edge.
   Color GetPixel(int x, int y) const;
   void SetPixel(int x, int y, const Color& color);  // ignored outside the texture
-  const std::vector<Color32>& GetPixels32() const { return pixels_; }
+  const std::vector<Color32>& GetPixels32() const {
+    PaintIfPending();
+    return pixels_;
+  }
   // Ignored (and logged) unless there is exactly one colour per pixel.
   void SetPixels32(std::vector<Color32> pixels);
   // Marks the pixels changed after SetPixel calls.
@@ -42,10 +51,13 @@ class Texture2D final : public Texture {
  private:
   friend class AssetStore;
   Texture2D(int width, int height, std::string name);
+  void PaintIfPending() const;
 
   int width_ = 1;
   int height_ = 1;
-  std::vector<Color32> pixels_;  // row-major, row 0 at the bottom
+  // Painted on first use: until then the pixels are clear and this holds what paints them.
+  mutable Painter painter_;
+  mutable std::vector<Color32> pixels_;  // row-major, row 0 at the bottom
 };
 
 }  // namespace mtb

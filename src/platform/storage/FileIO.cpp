@@ -5,11 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/storage/StorageFaults.h"
@@ -22,18 +21,33 @@ void SetError(std::string* error, std::string text) {
 }  // namespace
 
 std::optional<std::string> FileIO::Read(const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  // Straight into the string, sized from the file: every start reads a few dozen of these.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     SetError(error, "cannot open " + file.string());
     return std::nullopt;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    SetError(error, "cannot read " + file.string());
-    return std::nullopt;
+  struct stat info {};
+  std::string bytes;
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.resize(static_cast<size_t>(info.st_size));
+  size_t used = 0;
+  char more[4096];  // past the size the file had when opened, if it grew since
+  while (true) {
+    const bool sized = used < bytes.size();
+    const ssize_t n = sized ? ::read(fd, bytes.data() + used, bytes.size() - used) : ::read(fd, more, sizeof more);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      SetError(error, "cannot read " + file.string());
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    if (!sized) bytes.append(more, static_cast<size_t>(n));
+    used += static_cast<size_t>(n);
   }
-  return buffer.str();
+  ::close(fd);
+  bytes.resize(used);
+  return bytes;
 }
 
 bool FileIO::WriteAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {

@@ -98,5 +98,39 @@ TEST_F(TextureTest, SpritesMustLieInsideTheirTexture) {
   EXPECT_EQ(Sprite::Create(nullptr, Rect(0, 0, 1, 1)), nullptr);
 }
 
+// A painted texture is painted once, on the first read or change of its pixels, and never if its
+// pixels are replaced first.
+TEST_F(TextureTest, APaintedTextureIsPaintedOnceWhenFirstUsed) {
+  int painted = 0;
+  const auto painter = [&painted](int x, int y) {
+    ++painted;
+    return x == 1 && y == 0 ? Color::red : Color::blue;
+  };
+  Texture2D* texture = Texture2D::CreatePainted(3, 2, "painted", painter);
+  const uint64_t version = texture->contentVersion();
+  EXPECT_EQ(painted, 0);
+  EXPECT_EQ(texture->width(), 3);
+  EXPECT_EQ(painted, 0);
+  EXPECT_EQ(texture->GetPixel(1, 0), Color::red);
+  EXPECT_EQ(texture->GetPixel(2, 1), Color::blue);
+  EXPECT_EQ(texture->GetPixels32().size(), 6u);
+  EXPECT_EQ(painted, 6);
+  EXPECT_EQ(texture->contentVersion(), version);  // what it showed from the start
+
+  Texture2D* drawnOver = Texture2D::CreatePainted(3, 2, "drawn over", painter);
+  drawnOver->SetPixel(0, 0, Color::green);  // over the painted picture
+  EXPECT_EQ(drawnOver->GetPixel(0, 0), Color::green);
+  EXPECT_EQ(drawnOver->GetPixel(1, 0), Color::red);
+  EXPECT_EQ(painted, 12);
+
+  Texture2D* replaced = Texture2D::CreatePainted(3, 2, "replaced", painter);
+  replaced->SetPixels32(std::vector<Color32>(6, Color32(1, 2, 3, 4)));
+  EXPECT_EQ(replaced->GetPixels32()[0], Color32(1, 2, 3, 4));
+  Texture2D* resized = Texture2D::CreatePainted(3, 2, "resized", painter);
+  resized->Reinitialize(4, 4);
+  EXPECT_EQ(resized->GetPixel(1, 0).a, 0);
+  EXPECT_EQ(painted, 12);
+}
+
 }  // namespace
 }  // namespace mtb
