@@ -123,8 +123,12 @@ std::unique_ptr<DesktopSession> DesktopSession::Open(const DesktopOptions& optio
     }
     return session;
   }
-  // A script or a screenshot is not a race the player plays.
+  // A script or a screenshot is not a race the player plays. The browser keeps the game's pace
+  // with frames of any length: a page drawn slowly (a phone, a software renderer) would slow its
+  // race down in whole frames, so its races are not recorded.
+#ifndef __EMSCRIPTEN__
   if (!options.script && !options.screenshot) session->recorder_ = std::make_unique<WindowRaceRecorder>(options.seed);
+#endif
   if (std::string why = LoadFirstScene(options); !why.empty()) {
     error = why;
     return nullptr;
