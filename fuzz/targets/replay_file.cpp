@@ -31,6 +31,7 @@ void Check(std::string_view bytes) {
     MTB_FUZZ_CHECK(again->runs[k].steps == replay->runs[k].steps);
     MTB_FUZZ_CHECK(again->runs[k].sample.SameBits(replay->runs[k].sample));
   }
+  MTB_FUZZ_CHECK(again->events == replay->events);
   MTB_FUZZ_CHECK(again->checks.size() == replay->checks.size());
   for (size_t k = 0; k < replay->checks.size(); ++k)
     MTB_FUZZ_CHECK(again->checks[k].step == replay->checks[k].step && again->checks[k].hash == replay->checks[k].hash);

@@ -11,6 +11,7 @@
 #include "app/ScratchDirectory.h"
 #include "app/ReplayWindowInput.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowRaceRecorder.h"
 #ifdef __EMSCRIPTEN__
 #include "app/web/BrowserFrames.h"
 #endif
@@ -77,7 +78,7 @@ std::unique_ptr<DesktopSession> DesktopSession::Open(const DesktopOptions& optio
   }
   RegisterAllContent();
   std::unique_ptr<DesktopSession> session(new DesktopSession());
-  if (options.replay && options.replay->kind == ReplayKind::Kit) {
+  if (options.replay && options.replay->kind != ReplayKind::Course) {
     // Before the engine reads any setting: the level plays in the recorded save and settings.
     try {
       session->scratch_ = std::make_unique<ScratchDirectory>();
@@ -122,6 +123,12 @@ std::unique_ptr<DesktopSession> DesktopSession::Open(const DesktopOptions& optio
     }
     return session;
   }
+  // A script or a screenshot is not a race the player plays. The browser keeps the game's pace
+  // with frames of any length: a page drawn slowly (a phone, a software renderer) would slow its
+  // race down in whole frames, so its races are not recorded.
+#ifndef __EMSCRIPTEN__
+  if (!options.script && !options.screenshot) session->recorder_ = std::make_unique<WindowRaceRecorder>(options.seed);
+#endif
   if (std::string why = LoadFirstScene(options); !why.empty()) {
     error = why;
     return nullptr;
@@ -132,6 +139,7 @@ std::unique_ptr<DesktopSession> DesktopSession::Open(const DesktopOptions& optio
 DesktopSession::~DesktopSession() {
   // GL objects go before the context does; the engine's objects before the window.
   replay_.reset();
+  recorder_.reset();
   if (engine_) RenderSystem::Install(nullptr);
   engine_.reset();
   if (scratch_) {
@@ -162,12 +170,32 @@ void DesktopSession::InstallInput(bool watchingReplay) {
   engine_->System<InputSystem>().AddSource(std::move(filtered));
 }
 
-void DesktopSession::Frame(float dt) {
+bool DesktopSession::Frame(float dt) {
   if (replay_) {
     ReplayFrame(dt);
-    return;
+    return true;
   }
-  engine_->Frame(dt);
+  if (!recorder_ || !recorder_->recording()) {
+    owedSeconds_ = 0;
+    engine_->Frame(dt);
+    return true;
+  }
+  // No frame of another length, and none of no time (its Update would still run): between whole
+  // frames the window keeps the picture it shows.
+  constexpr int kMostFramesAtOnce = 4;
+  constexpr double frame = WindowRaceRecorder::kFrameSeconds;
+  owedSeconds_ += dt;
+  int ran = 0;
+  // A hair under a whole frame counts as one: 1/60 s of real time is one frame, not none.
+  while (owedSeconds_ + 1e-6 >= frame && ran < kMostFramesAtOnce && recorder_->recording()) {
+    owedSeconds_ = std::max(0.0, owedSeconds_ - frame);
+    engine_->Frame(WindowRaceRecorder::kFrameSeconds);
+    recorder_->AfterFrame();
+    ++ran;
+  }
+  // A machine too slow for the frame rate plays the race slower rather than falling behind.
+  if (ran == kMostFramesAtOnce) owedSeconds_ = std::min(owedSeconds_, frame);
+  return ran > 0;
 }
 
 void DesktopSession::ReplayFrame(float dt) {
@@ -226,7 +254,7 @@ int Loop(DesktopSession& session, const DesktopOptions& options) {
     const float dt = options.screenshot ? kFixedFrameSeconds
                                         : static_cast<float>(std::clamp((now - last) / frequency, 0.0, 0.25));
     last = now;
-    session.Frame(dt);
+    const bool drew = session.Frame(dt);
     clock += dt;
     if (options.screenshot && clock + 1e-6 >= options.screenshotAfter) {
       std::string error;
@@ -237,7 +265,7 @@ int Loop(DesktopSession& session, const DesktopOptions& options) {
       std::fprintf(stderr, "mtb play: saved %s after %.2f s\n", options.screenshot->string().c_str(), clock);
       return 0;
     }
-    session.window().Swap();
+    if (drew) session.window().Swap();
     if (!options.screenshot) Pace(session.window(), now);
   }
   return 0;

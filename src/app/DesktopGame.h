@@ -18,6 +18,7 @@ namespace mtb::app {
 
 class ReplayWindowInput;
 class ScratchDirectory;
+class WindowRaceRecorder;
 
 struct DesktopOptions {
   WindowSettings window;
@@ -43,14 +44,18 @@ class DesktopSession {
   static std::unique_ptr<DesktopSession> Open(const DesktopOptions& options, std::string& error);
   ~DesktopSession();
 
-  // One frame of `dt` seconds, drawn and shown.
-  void Frame(float dt);
+  // `dt` seconds of real time; false when nothing was drawn. From a level's load to its result
+  // the game runs only whole frames of the recorded frame time, so the race can be replayed: the
+  // time is kept until it makes a frame, and the frames owed pile up no further than a few.
+  bool Frame(float dt);
   // Saves what the last frame drew.
   bool Screenshot(const std::filesystem::path& file, std::string& error) const;
   GlWindow& window() { return *window_; }
   GlRenderer& renderer() { return *renderer_; }
   // The replay being watched; null when the game is played.
   ReplayPlayback* replay() { return replay_.get(); }
+  // Records the levels played; null while a replay is watched.
+  WindowRaceRecorder* recorder() { return recorder_.get(); }
 
  private:
   DesktopSession() = default;
@@ -66,6 +71,8 @@ class DesktopSession {
   std::unique_ptr<ReplayPlayback> replay_;
   ReplayWindowInput* replayInput_ = nullptr;  // owned by the input system
   bool replayReported_ = false;
+  std::unique_ptr<WindowRaceRecorder> recorder_;
+  double owedSeconds_ = 0;  // real time not yet run as a recorded race's frames
 };
 
 // The game in a desktop window until the player closes it.

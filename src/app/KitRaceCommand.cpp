@@ -1,5 +1,6 @@
 #include "app/KitRaceCommand.h"
 #include "app/HeadlessGame.h"
+#include "app/LevelActions.h"
 #include "app/RaceReport.h"
 #include "app/ReplayRecording.h"
 #include "content/replay/ReplayStore.h"
@@ -153,17 +154,6 @@ bool RunUntil(const std::function<bool()>& done, double seconds, float frameSeco
   return true;
 }
 
-// The player reads the card the tutorial shows and taps its button.
-void DismissTutorialCard() {
-  for (GameTutorial* tutorial : Object::FindObjectsOfType<GameTutorial>())
-    for (const GameTutorial::Tutorial& card : tutorial->Instructions)
-      if (GameObject* shown = card.Instruction; shown && shown->activeInHierarchy())
-        if (Button* dismiss = shown->GetComponentInChildren<Button>()) {
-          EventSystem::Press(dismiss->gameObject());
-          return;
-        }
-}
-
 bool GamePlayLoaded() {
   return SceneManager::GetActiveScene().name == GamePlayScene::kSceneName && GamePlayScene::Last().controller;
 }
@@ -205,14 +195,27 @@ struct EnteredLevel {
 };
 
 // `drive` puts the race's driver on the player's bike (the autopilot, or a replay) and hooks in the
-// recording; it runs once the race is built, before the race's first frame.
-EnteredLevel EnterLevel(const KitRequest& request, const std::function<void(BuiltRace&)>& drive) {
+// recording; it runs once the race is built, before the race's first frame. A window race's
+// replay (`window`) enters as the window did: the gameplay scene's load restarts the generator
+// and the clock, and the briefing closes at the recorded frame, the tape starting after it.
+EnteredLevel EnterLevel(const KitRequest& request, const std::function<void(BuiltRace&)>& drive,
+                        const Replay* window = nullptr) {
   GameManager& manager = GameManager::Instance();
   // What the menus would have chosen: the main menu's survival button, or a level in level selection.
   manager.CurrentGameMode = request.survival ? GameMode::SurvivalMode : GameMode::LevelMode;
   manager.SessionStartScene = request.survival ? Scenes::MainMenu : Scenes::LevelSelection;
   if (!request.survival) manager.CurrentLevel = request.level;
 
+  LevelActions* actions = window ? &Engine::Current().System<LevelActions>() : nullptr;
+  static const char kEntryKey = 0;
+  if (window) {
+    SceneManager::sceneBuilding().Add(&kEntryKey, [actions, window](Scene scene) {
+      if (scene.name != GamePlayScene::kSceneName) return;
+      SceneManager::sceneBuilding().Remove(&kEntryKey);
+      StartRecordedEntry(window->seed);
+      actions->Begin(window->events);
+    });
+  }
   if (request.rider) {
     EnterThroughPlayerSelection(*request.rider, request.frameSeconds);
   } else {
@@ -221,8 +224,12 @@ EnteredLevel EnterLevel(const KitRequest& request, const std::function<void(Buil
   if (!RunUntil(GamePlayLoaded, kSceneChangeSeconds, request.frameSeconds))
     throw std::runtime_error("the gameplay scene did not load");
   Kivo_GameController* controller = GamePlayScene::Last().controller;
-  // The player reads the briefing and starts.
-  if (GameObject* brief = controller->Interface.LevelBrief; brief && brief->activeInHierarchy()) controller->HideLevelBrief();
+  if (actions) {
+    if (!RunUntil([actions] { return actions->briefClosed(); }, request.timeLimit, request.frameSeconds))
+      throw std::runtime_error("the briefing was still open at the time limit");
+  } else if (BriefShown(*controller)) {
+    controller->HideLevelBrief();  // the player reads the briefing and starts
+  }
 
   const LevelData* played = request.survival ? &controller->SurvivalLevel
                            : static_cast<size_t>(controller->currentLevel - 1) < controller->Levels.size()
@@ -242,14 +249,15 @@ EnteredLevel EnterLevel(const KitRequest& request, const std::function<void(Buil
   return {controller, played, *race};
 }
 
-KitOutcome Play(const KitRequest& request, const std::function<void(BuiltRace&)>& drive) {
-  const EnteredLevel entered = EnterLevel(request, drive);
+KitOutcome Play(const KitRequest& request, const std::function<void(BuiltRace&)>& drive,
+                const Replay* window = nullptr) {
+  const EnteredLevel entered = EnterLevel(request, drive, window);
   Kivo_GameController* controller = entered.controller;
   const double start = Time::timeAsDouble();
   KitOutcome outcome;
   outcome.ended = RunUntil(
-      [controller] {
-        DismissTutorialCard();
+      [controller, window] {
+        if (!window) DismissTutorialCard();  // a window race's replay closes them when the player did
         return controller->IsResultShown();
       },
       request.timeLimit, request.frameSeconds);
@@ -311,8 +319,7 @@ Replay KitHeader(const KitRequest& request, uint32_t seed) {
   header.kitLevel = request.survival ? 0 : request.level;
   header.kitRider = request.rider.value_or(0);
   header.recordedAtUnixSeconds = static_cast<int64_t>(std::time(nullptr));
-  for (const char* name : kStateFiles)
-    if (auto bytes = FileIO::Read(PersistentData::Directory() / name)) header.startFiles.emplace_back(name, *bytes);
+  ReadStartFiles(header);
   return header;
 }
 
@@ -360,6 +367,11 @@ int RunKitRace(const CommandArgs& args) {
   }
 }
 
+void ReadStartFiles(Replay& replay) {
+  for (const char* name : kStateFiles)
+    if (auto bytes = FileIO::Read(PersistentData::Directory() / name)) replay.startFiles.emplace_back(name, *bytes);
+}
+
 void WriteStartFiles(const Replay& replay, const std::filesystem::path& directory) {
   for (const auto& [name, bytes] : replay.startFiles)
     for (const char* known : kStateFiles)
@@ -370,11 +382,12 @@ std::unique_ptr<ReplayPlayback> WatchKitReplay(const Replay& replay, std::string
   try {
     const KitRequest request = KitRequestOf(replay);
     std::unique_ptr<ReplayPlayback> playback = ReplayPlayback::Prepare(replay);
-    const EnteredLevel entered = EnterLevel(request, [&](BuiltRace& race) { playback->Drive(race); });
+    const Replay* window = replay.kind == ReplayKind::Window ? &playback->replay() : nullptr;
+    const EnteredLevel entered = EnterLevel(request, [&](BuiltRace& race) { playback->Drive(race); }, window);
     Ref<Kivo_GameController> controller = entered.controller;
     const double end = Time::timeAsDouble() + request.timeLimit;
     playback->Follow([controller, end] { return !controller || controller->IsResultShown() || Time::timeAsDouble() >= end; },
-                     DismissTutorialCard);
+                     window ? std::function<void()>() : DismissTutorialCard);
     return playback;
   } catch (const std::runtime_error& e) {
     error = e.what();
@@ -405,10 +418,13 @@ int ReplayKitRace(const CommandArgs& args, const Replay& replay) {
   HeadlessGame game(common);
   Ref<RaceTape> tape;
   try {
-    const KitOutcome outcome = Play(request, [&](BuiltRace& race) {
-      Time::SetFixedDeltaTime(replay.fixedSeconds);
-      tape = RaceTape::Play(race, replay);
-    });
+    const KitOutcome outcome = Play(
+        request,
+        [&](BuiltRace& race) {
+          Time::SetFixedDeltaTime(replay.fixedSeconds);
+          tape = RaceTape::Play(race, replay);
+        },
+        replay.kind == ReplayKind::Window ? &replay : nullptr);
     Print(outcome, args.Has("json"), /*stats=*/false);
     return ReportVerification(replay, tape ? tape->mismatch() : std::nullopt, tape ? tape->steps() : 0,
                               args.Has("verify"), args.Has("json"));

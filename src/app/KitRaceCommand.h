@@ -23,6 +23,8 @@ int RunKitRace(const CommandArgs& args);
 // found it, with the recorded inputs on the player's bike.
 int ReplayKitRace(const CommandArgs& args, const Replay& replay);
 
+// The kit's save and settings files as they are now, as the replay's start files.
+void ReadStartFiles(Replay& replay);
 // The replay's start files (the save and settings the race found) written into `directory`.
 void WriteStartFiles(const Replay& replay, const std::filesystem::path& directory);
 // A kit race's replay to watch frame by frame (the window): the level entered in the running

@@ -19,7 +19,7 @@ int RunReplayCommand(const CommandArgs& args) {
     std::fprintf(stderr, "mtb replay: %s\n", error.c_str());
     return 2;
   }
-  if (replay->kind == ReplayKind::Kit) return ReplayKitRace(args, *replay);
+  if (replay->kind != ReplayKind::Course) return ReplayKitRace(args, *replay);
   CommonOptions common = args.common;
   common.seed = replay->seed;  // the race's own seed, whatever the command line says
   HeadlessGame game(common);

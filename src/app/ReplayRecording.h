@@ -23,6 +23,10 @@ class RaceRecording {
   // Saves the replay and, for a finished run faster than the stored ghost, the ghost. Problems go
   // to stderr: a race is never lost because its replay could not be written.
   void Keep();
+  // One more of the player's actions, for a window race's replay.
+  void AddEvent(const ReplayEvent& event) { header_.events.push_back(event); }
+  // Where Keep saved the replay; empty before, or when it could not.
+  const std::string& savedAs() const { return savedAs_; }
 
   bool withGhost() const { return withGhost_; }
   bool ghostFound() const { return ghostFound_; }

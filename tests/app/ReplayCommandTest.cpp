@@ -103,6 +103,14 @@ TEST_F(ReplayCommandTest, DamagedTruncatedForeignAndMissingFilesExitTwoWithTheRe
   const std::string good = *FileIO::Read(Replays().at(0));
   std::string flipped = good;
   flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x40);
+  // A window race whose events start with a pause: sealed right, but no race to replay.
+  std::string error;
+  Replay window = DecodeReplay(good, error).value();
+  window.kind = ReplayKind::Window;
+  window.events = {{5, ReplayAction::Paused}, {9, ReplayAction::BriefClosed}};
+  const std::string misordered = EncodeReplay(window);
+  window.events = {{9, ReplayAction::BriefClosed}, {12, ReplayAction::Paused}};
+  const std::string windowGood = EncodeReplay(window);
   struct Case {
     const char* name;
     std::string bytes;
@@ -113,6 +121,8 @@ TEST_F(ReplayCommandTest, DamagedTruncatedForeignAndMissingFilesExitTwoWithTheRe
       {"flipped.mtbr", flipped, "damaged or truncated replay file"},
       {"foreign.mtbr", "{\"bikes\": []}", "not a replay file"},
       {"empty.mtbr", "", "not a replay file"},
+      {"misordered.mtbr", misordered, "an event before the briefing's close"},
+      {"window-cut.mtbr", windowGood.substr(0, windowGood.size() - 9), "damaged or truncated replay file"},
   };
   for (const Case& c : cases) {
     const fs::path file = dir_.path() / c.name;

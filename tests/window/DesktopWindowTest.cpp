@@ -15,7 +15,9 @@
 
 #include "app/Commands.h"
 #include "app/DesktopGame.h"
+#include "app/LevelActions.h"
 #include "app/RaceReport.h"
+#include "app/WindowRaceRecorder.h"
 #include "bike/MobileInputController.h"
 #include "bike/TouchController.h"
 #include "bike/bicycle_code.h"
@@ -23,10 +25,12 @@
 #include "camera_hud/BikeCamera.h"
 #include "content/kit/FirstRideTutorial.h"
 #include "content/kit/GamePlayScene.h"
+#include "content/race/RaceRun.h"
 #include "content/replay/ReplayPlayback.h"
 #include "content/replay/ReplayStore.h"
 #include "kit/Kivo_GameController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -37,6 +41,7 @@
 #include "platform/storage/FileIO.h"
 #include "platform/storage/PersistentData.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/RectTransform.h"
@@ -328,6 +333,118 @@ TEST_F(DesktopSessionTest, TheRaceViewsDrawCallsDoNotGrowWithThousandsOfDecals) 
   Frames(1);
   EXPECT_LE(session_->renderer().stats().drawCalls, base + 1);
   EXPECT_GE(session_->renderer().stats().instances, 1000);
+}
+
+// A level played in the window through its input: the briefing read for a while and closed by a
+// click, the first ride's tutorial cards clicked away, the race paused by its button and resumed
+// by the back key, the bike on the autopilot. The window keeps the race's replay, and `mtb replay
+// --verify` plays it again bit for bit, with the result the window showed.
+TEST(DesktopRecordingTest, ALevelRacePlayedInTheWindowReplaysBitForBit) {
+  test::TempDir dir;
+  PersistentData::SetDirectory(dir.path());
+  std::string error;
+  app::DesktopOptions options;
+  options.level = 1;
+  options.seed = 5;
+  auto session = app::DesktopSession::Open(options, error);
+  ASSERT_TRUE(session) << error;
+  const auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) session->Frame(1.0f / 60.0f);
+  };
+  // A press and release of the left button over a control, each landing in the next frame.
+  const auto click = [&](GameObject* control) {
+    ASSERT_NE(control, nullptr);
+    const auto corners = control->GetComponent<RectTransform>()->GetWorldCorners();
+    const Canvas* canvas = Canvas::Of(control);
+    ASSERT_NE(canvas, nullptr);
+    const Vector2 centre = (canvas->WorldToScreen(corners[0]) + canvas->WorldToScreen(corners[2])) * 0.5f;
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    session->window().WindowSize(ww, wh);
+    session->window().DrawableSize(dw, dh);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      event.button.clicks = 1;
+      event.button.x = static_cast<int>(centre.x * static_cast<float>(ww) / static_cast<float>(dw));
+      event.button.y = static_cast<int>((static_cast<float>(dh) - centre.y) * static_cast<float>(wh) / static_cast<float>(dh));
+      event.button.windowID = SDL_GetWindowID(session->window().sdl());
+      ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+      frames(1);
+    }
+  };
+  frames(3);
+  Kivo_GameController* controller = GamePlayScene::Last().controller;
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(app::BriefShown(*controller));
+  frames(100);  // reading the briefing: its slowed physics steps run
+  Transform* startButton = controller->Interface.LevelBrief->transform()->Find("HideLevelBrief");
+  ASSERT_NE(startButton, nullptr);
+  click(startButton->gameObject());
+  ASSERT_FALSE(app::BriefShown(*controller));
+  const double start = Time::timeAsDouble();
+  std::optional<BuiltRace> race = GamePlayScene::PlayedRace(error);
+  ASSERT_TRUE(race) << error;
+  DriveByAutopilot(*race);
+
+  int cards = 0;
+  bool paused = false, resumed = false;
+  for (int i = 0; i < 60 * 240 && !controller->IsResultShown(); ++i) {
+    if (Button* dismiss = app::ShownCardButton()) {
+      frames(20);  // reading it
+      click(dismiss->gameObject());
+      ++cards;
+    } else if (!paused && race->race->startGame && Time::timeAsDouble() - start > 12) {
+      click(GameObject::Find("PauseGame"));
+      ASSERT_TRUE(app::PauseShown(*controller));
+      paused = true;
+      frames(45);
+      // Resumed by the back key, which the game reads later in the frame than a click.
+      for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = SDLK_ESCAPE;
+        event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        event.key.windowID = SDL_GetWindowID(session->window().sdl());
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        frames(1);
+      }
+      ASSERT_FALSE(app::PauseShown(*controller));
+      resumed = true;
+    }
+    frames(1);
+  }
+  ASSERT_TRUE(controller->IsResultShown());
+  EXPECT_EQ(cards, 4) << "the first ride's tutorial";
+  EXPECT_TRUE(paused && resumed);
+  const std::string played = app::RaceResultJson(Summarise(*race, Time::timeAsDouble() - start)).dump(2);
+  const std::filesystem::path file = session->recorder()->savedAs();
+  ASSERT_FALSE(file.empty()) << "the race was not kept";
+  session.reset();
+  PersistentData::ClearOverride();
+
+  const auto replay = ReplayStore::LoadReplay(file, error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_EQ(replay->kind, ReplayKind::Window);
+  EXPECT_EQ(replay->events[0].action, ReplayAction::BriefClosed);
+  EXPECT_GT(replay->events[0].frame, 100u);
+  const auto count = [&](ReplayAction action) {
+    return std::count_if(replay->events.begin(), replay->events.end(), [&](const ReplayEvent& e) { return e.action == action; });
+  };
+  EXPECT_EQ(count(ReplayAction::CardClosed), 4);
+  EXPECT_EQ(count(ReplayAction::Paused), 1);
+  EXPECT_EQ(count(ReplayAction::BackKey), 1);
+  EXPECT_EQ(count(ReplayAction::Resumed), 0) << "the back key's resume is the key's";
+  ::testing::internal::CaptureStdout();
+  const int verified = RunMtb({"replay", file.string(), "--verify", "--json", "--data-dir", dir.path().string()});
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(verified, 0) << out;
+  nlohmann::ordered_json replayed = nlohmann::ordered_json::parse(out, nullptr, false);
+  ASSERT_TRUE(replayed.is_object()) << out;
+  replayed.erase("kit");
+  EXPECT_EQ(replayed.dump(2), played);
 }
 
 // A course race recorded headless, then watched in the window: the player's keys (pedal, reset,

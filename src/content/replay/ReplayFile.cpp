@@ -1,6 +1,7 @@
 #include "content/replay/ReplayFile.h"
 #include "content/replay/Fnv1a.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cctype>
@@ -24,6 +25,8 @@ bool IsPlainFileName(const std::string& name) {
 }
 // A day of racing at 50 steps a second: more than any time limit allows.
 constexpr uint64_t kMaxSteps = 86400ull * 50;
+// A day of frames at the fastest frame rate a replay may have.
+constexpr uint64_t kMaxFrames = 86400ull * 1000;
 
 enum FieldBit : uint8_t {
   kVertical = 1 << 0,
@@ -188,6 +191,16 @@ std::string EncodeReplay(const Replay& r) {
     w.bytes() += bytes;
   }
 
+  if (r.kind == ReplayKind::Window) {
+    w.Varint(r.events.size());
+    uint32_t lastFrame = 0;
+    for (const ReplayEvent& event : r.events) {
+      w.Varint(event.frame - lastFrame);
+      w.U8(static_cast<uint8_t>(event.action));
+      lastFrame = event.frame;
+    }
+  }
+
   // Each run writes only the axes that changed since the run before it, and the four switches.
   w.Varint(r.runs.size());
   HubSample previous;
@@ -248,7 +261,7 @@ std::optional<Replay> DecodeReplay(std::string_view bytes, std::string& error) {
   }
   Replay r;
   const uint8_t kind = in.U8("kind");
-  if (in.ok() && kind > static_cast<uint8_t>(ReplayKind::Kit)) in.Fail("unknown race kind " + std::to_string(kind));
+  if (in.ok() && kind > static_cast<uint8_t>(ReplayKind::Window)) in.Fail("unknown race kind " + std::to_string(kind));
   r.kind = static_cast<ReplayKind>(kind);
   r.buildVersion = in.Text("build version");
   r.level = in.Text("level");
@@ -270,6 +283,26 @@ std::optional<Replay> DecodeReplay(std::string_view bytes, std::string& error) {
     const uint64_t size = in.Varint("start file");
     if (in.ok() && (size > kMaxStartFileBytes || size > in.remaining())) in.Fail("truncated in the start files");
     if (in.ok()) r.startFiles.emplace_back(std::move(name), in.Bytes(size));
+  }
+  if (r.kind == ReplayKind::Window) {
+    const uint64_t events = in.Varint("event count");
+    if (in.ok() && events > in.remaining() / 2) in.Fail("truncated in the events");
+    uint64_t frame = 0;
+    int briefCloses = 0;
+    for (uint64_t k = 0; k < events && in.ok(); ++k) {
+      const uint64_t delta = in.Varint("events");
+      const uint8_t action = in.U8("events");
+      if (!in.ok()) break;
+      frame += std::min(delta, kMaxFrames + 1);  // no wrapping round to a small frame
+      if (frame > kMaxFrames) in.Fail("event past the last frame");
+      if (action > static_cast<uint8_t>(ReplayAction::BackKey)) in.Fail("unknown event " + std::to_string(action));
+      // The tape starts at the briefing's close: only the back key can come before it.
+      const auto kindOf = static_cast<ReplayAction>(action);
+      if (in.ok() && kindOf == ReplayAction::BriefClosed && briefCloses++ > 0) in.Fail("the briefing closes twice");
+      if (in.ok() && briefCloses == 0 && kindOf != ReplayAction::BackKey) in.Fail("an event before the briefing's close");
+      r.events.push_back({static_cast<uint32_t>(frame), kindOf});
+    }
+    if (in.ok() && briefCloses == 0) in.Fail("no briefing close among the events");
   }
   // The ranges the game runs at (1 to 1000 frames a second, its one physics step): anything else
   // would have a replay run for ever.

@@ -35,9 +35,24 @@ struct PoseCheck {
   uint64_t hash = 0;
 };
 
-// Which way the race was entered: a course race (`mtb race --level NAME`) or a level of the game
-// played through the kit (`mtb race --level N`).
-enum class ReplayKind : uint8_t { Course = 0, Kit = 1 };
+// Which way the race was entered: a course race (`mtb race --level NAME`), a level of the game
+// played through the kit (`mtb race --level N`), or a level of the game played in the window. A
+// window race starts on a reseeded generator and a restarted clock at the gameplay scene's load,
+// and its player's actions are kept as frame events.
+enum class ReplayKind : uint8_t { Course = 0, Kit = 1, Window = 2 };
+
+// What the player did to the level, besides riding, that changes how its time runs. The back key
+// (Escape) pauses and resumes as the pause and resume buttons do, but is read later in the frame.
+enum class ReplayAction : uint8_t { BriefClosed = 0, Paused = 1, Resumed = 2, CardClosed = 3, BackKey = 4 };
+
+// An action at a frame: frames of the window's fixed frame time counted from the gameplay scene's
+// load (0 is the first frame after it). It landed in that frame after its physics steps: before
+// its Update, as a button's click does, or (the back key) after its Update, before LateUpdate.
+struct ReplayEvent {
+  uint32_t frame = 0;
+  ReplayAction action = ReplayAction::BriefClosed;
+  bool operator==(const ReplayEvent&) const = default;
+};
 
 // One recorded race: everything needed to run it again, and the checks that it ran the same.
 struct Replay {
@@ -58,6 +73,8 @@ struct Replay {
   // state decides what the level shows), so it replays in a copy and never touches the player's
   // own. Names are plain file names.
   std::vector<std::pair<std::string, std::string>> startFiles;
+  // Window races: in frame order, the briefing's close first and only once.
+  std::vector<ReplayEvent> events;
   std::vector<HubRun> runs;
   std::vector<PoseCheck> checks;
 

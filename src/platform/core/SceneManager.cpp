@@ -38,6 +38,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
 Scene SceneManager::GetActiveScene() { return Engine::Current().scenes().Active(); }
 Event<Scene, Scene>& SceneManager::activeSceneChanged() { return Engine::Current().scenes().activeSceneChanged; }
 Event<Scene>& SceneManager::sceneLoaded() { return Engine::Current().scenes().sceneLoaded; }
+Event<Scene>& SceneManager::sceneBuilding() { return Engine::Current().scenes().sceneBuilding; }
 
 bool Scene::isLoaded() const {
   Engine* engine = Engine::TryCurrent();

@@ -29,6 +29,8 @@ class SceneManager {
   static Scene GetActiveScene();
   static Event<Scene, Scene>& activeSceneChanged();  // (previous, next)
   static Event<Scene>& sceneLoaded();
+  // Raised when a load has unloaded the old scenes, just before the new one's builder runs.
+  static Event<Scene>& sceneBuilding();
 
   static Builder BuilderFor(std::string_view name);
 };

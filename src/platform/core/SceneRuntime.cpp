@@ -118,6 +118,7 @@ void SceneRuntime::Load(const std::string& name) {
   for (int handle : unload) DestroyScene(handle);
 
   active_ = Create(name);
+  sceneBuilding.Invoke(Active());
   building_ = active_;
   {
     BuildBatch batch;

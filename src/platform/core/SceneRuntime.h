@@ -36,6 +36,7 @@ class SceneRuntime {
 
   Event<Scene, Scene> activeSceneChanged;
   Event<Scene> sceneLoaded;
+  Event<Scene> sceneBuilding;  // the old scenes are gone, the new one is empty and about to be built
 
  private:
   struct SceneData {

@@ -76,6 +76,16 @@ void Scheduler::DestroyAt(double gameTime, HandleTable::Handle object) {
   Push(Clock::Game, gameTime, object.slot, object.generation, Kind::Destroy);
 }
 
+void Scheduler::ShiftGameClock(double seconds) {
+  std::vector<Entry> entries;
+  entries.reserve(game_.size());
+  for (; !game_.empty(); game_.pop()) entries.push_back(game_.top());
+  for (Entry& entry : entries) {
+    entry.due += seconds;
+    game_.push(entry);
+  }
+}
+
 void Scheduler::RunDue(double gameTime, double realTime) {
   const uint64_t limit = nextSequence_;
   RunQueue(game_, gameTime, limit);

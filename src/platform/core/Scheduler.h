@@ -25,6 +25,8 @@ class Scheduler {
   void DestroyAt(double gameTime, HandleTable::Handle object);
 
   void RunDue(double gameTime, double realTime);
+  // The game clock jumped by `seconds`: everything due on it moves with it.
+  void ShiftGameClock(double seconds);
   size_t pendingCount() const { return game_.size() + real_.size(); }
 
  private:

@@ -1,5 +1,8 @@
 #include "platform/core/Time.h"
 
+#include <cmath>
+
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace mtb {
@@ -26,6 +29,17 @@ void Time::SetMaximumDeltaTime(float seconds) {
     return;
   }
   s_.maximumDeltaTime = seconds;
+}
+
+void Time::RestartAt(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0) {
+    Log::Error("The game clock restarts at a time of zero or more");
+    return;
+  }
+  const double shift = seconds - s_.time;
+  s_.time = seconds;
+  s_.fixedTime = seconds;
+  if (Engine* engine = Engine::TryCurrent()) engine->scheduler().ShiftGameClock(shift);
 }
 
 }  // namespace mtb

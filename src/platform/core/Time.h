@@ -36,6 +36,10 @@ class Time {
   static float maximumDeltaTime() { return s_.maximumDeltaTime; }
   static void SetMaximumDeltaTime(float seconds);
   static bool inFixedTimeStep() { return s_.inFixedStep; }
+  // Sets the game clock and the fixed-step clock to `seconds`, so what follows runs as if the game
+  // had started there (same step phase, same timer values). Calls and waits already scheduled on
+  // the game clock move with it: they stay as far away as they were. Real time is not touched.
+  static void RestartAt(double seconds);
 
  private:
   friend class Engine;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,59 @@ TEST(ReplayFileTest, AStartFileNamedOutsideItsFolderIsRefusedEvenWithAValidCheck
     std::string error;
     EXPECT_FALSE(DecodeReplay(EncodeReplay(r), error)) << name;
     EXPECT_NE(error.find("not a plain file name"), std::string::npos) << error;
+  }
+}
+
+Replay WindowSample() {
+  Replay r = Sample();
+  r.kind = ReplayKind::Window;
+  r.events = {{0, ReplayAction::BackKey},  // the back key is read while the briefing shows
+              {0, ReplayAction::BriefClosed},
+              {130, ReplayAction::CardClosed},
+              {130, ReplayAction::CardClosed},  // two in one frame: the next card is shown at once
+              {400, ReplayAction::Paused},
+              {100000, ReplayAction::Resumed},
+              {100007, ReplayAction::BackKey}};
+  return r;
+}
+
+TEST(ReplayFileTest, AWindowRacesEventsSurviveTheFileAndOtherKindsCarryNone) {
+  std::string error;
+  const auto window = DecodeReplay(EncodeReplay(WindowSample()), error);
+  ASSERT_TRUE(window) << error;
+  EXPECT_EQ(window->kind, ReplayKind::Window);
+  EXPECT_EQ(window->events, WindowSample().events);
+  EXPECT_EQ(window->StepCount(), 50u);
+  // The older kinds' layout has no event list: their files stay as they were.
+  Replay kit = WindowSample();
+  kit.kind = ReplayKind::Kit;
+  EXPECT_EQ(EncodeReplay(kit), EncodeReplay(Sample()));
+}
+
+TEST(ReplayFileTest, AWindowRacesDamagedOrTruncatedEventListIsRefused) {
+  std::string error;
+  const std::string good = EncodeReplay(WindowSample());
+  for (size_t length = 0; length < good.size(); ++length)
+    EXPECT_FALSE(DecodeReplay(good.substr(0, length), error)) << "cut at " << length;
+  // Lists that a valid check sum does not make playable.
+  struct Case {
+    std::vector<ReplayEvent> events;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{}, "no briefing close"},
+      {{{5, ReplayAction::Paused}, {9, ReplayAction::BriefClosed}}, "before the briefing's close"},
+      {{{5, ReplayAction::BackKey}}, "no briefing close"},
+      {{{5, ReplayAction::BriefClosed}, {9, ReplayAction::BriefClosed}}, "closes twice"},
+      {{{5, ReplayAction::BriefClosed}, {9, static_cast<ReplayAction>(7)}}, "unknown event 7"},
+      {{{5, ReplayAction::BriefClosed}, {4000000000u, ReplayAction::Paused}}, "past the last frame"},
+  };
+  for (const Case& c : cases) {
+    Replay r = WindowSample();
+    r.events = c.events;
+    error.clear();
+    EXPECT_FALSE(DecodeReplay(EncodeReplay(r), error)) << c.reason;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "support/EngineTest.h"
@@ -50,6 +51,22 @@ TEST_F(SchedulingTest, InvokeCountsGameTimeSoTimeScaleStretchesIt) {
   s->Invoke(&Scheduled::Fire, 0.01f);
   Seconds(5, 0.1f);
   EXPECT_EQ(s->fired.size(), 1u) << "frozen game time never reaches the call";
+}
+
+// A level entered after ten seconds of menus runs from a restarted clock as if the game had just
+// started: the same step phase, while a call already due keeps its distance.
+TEST_F(SchedulingTest, RestartingTheGameClockKeepsTheStepPhaseOfAFreshStartAndPendingCallsDistance) {
+  Frames(601, 1.0f / 60.0f);  // 10.0167 s: 0.0167 s past the last step
+  auto* s = GameObject::Create("s")->AddComponent<Scheduled>();
+  s->Invoke(&Scheduled::Fire, 1.0f);
+  Time::RestartAt(0);
+  EXPECT_EQ(Time::timeAsDouble(), 0.0);
+  const uint64_t steps = Engine::Current().fixedStepCount();
+  Frames(7, 1.0f / 60.0f);  // 0.1167 s: five steps from 0; six would be the old clock's phase
+  EXPECT_EQ(Engine::Current().fixedStepCount() - steps, 5u);
+  Frames(60, 1.0f / 60.0f);
+  ASSERT_EQ(s->fired.size(), 1u) << "the call moved with the clock";
+  EXPECT_NEAR(s->fired[0], 1.0f, 1.0f / 60.0f);
 }
 
 TEST_F(SchedulingTest, InvokeRepeatingCancelAndSelfCancel) {
