@@ -49,10 +49,7 @@ bool PhysicsBackend::Raycast(const Vector3& origin, const Vector3& direction, fl
   Ray ray;
   if (layerMask == 0 || !MakeRay(origin, direction, maxDistance, ray)) return false;  // no layer to hit
   Flush();
-  RayFilter filter;
-  filter.backend = this;
-  filter.layerMask = layerMask;
-  filter.hitTriggers = HitsTriggers(triggers);
+  const RayFilter filter = QueryFilter(layerMask, triggers);
   ClosestRay callback(ray.from, ray.to, filter);
   CastRay(ray.from, ray.to, filter.hitTriggers, callback);
   if (!callback.hasHit() || !callback.hitCollider) return false;
@@ -71,10 +68,7 @@ std::vector<RaycastHit> PhysicsBackend::RaycastAll(const Vector3& origin, const 
   Ray ray;
   if (layerMask == 0 || !MakeRay(origin, direction, maxDistance, ray)) return hits;
   Flush();
-  RayFilter filter;
-  filter.backend = this;
-  filter.layerMask = layerMask;
-  filter.hitTriggers = HitsTriggers(triggers);
+  const RayFilter filter = QueryFilter(layerMask, triggers);
   AllRays callback(ray.from, ray.to, filter);
   CastRay(ray.from, ray.to, filter.hitTriggers, callback);
   hits.reserve(callback.hits.size());
@@ -95,13 +89,18 @@ bool PhysicsBackend::RaycastAny(const Vector3& origin, const Vector3& direction,
   Ray ray;
   if (layerMask == 0 || !MakeRay(origin, direction, maxDistance, ray)) return false;
   Flush();
+  const RayFilter filter = QueryFilter(layerMask, triggers);
+  AnyRay callback(ray.from, ray.to, filter);
+  CastRay(ray.from, ray.to, filter.hitTriggers, callback);
+  return callback.found;
+}
+
+RayFilter PhysicsBackend::QueryFilter(int layerMask, QueryTriggerInteraction triggers) const {
   RayFilter filter;
   filter.backend = this;
   filter.layerMask = layerMask;
   filter.hitTriggers = HitsTriggers(triggers);
-  AnyRay callback(ray.from, ray.to, filter);
-  CastRay(ray.from, ray.to, filter.hitTriggers, callback);
-  return callback.found;
+  return filter;
 }
 
 void PhysicsBackend::CastRay(const btVector3& from, const btVector3& to, bool hitTriggers,

@@ -143,6 +143,8 @@ class PhysicsBackend {
   void UpdateWheelsOf(Rigidbody::Backend& body, float dt, bool direct);
   // Brings the ray index up to the broad phase; false: cast through the world instead.
   bool PrepareRayIndex();
+  // The filter a ray query of the game starts from: its layers and its word on triggers.
+  RayFilter QueryFilter(int layerMask, QueryTriggerInteraction triggers) const;
   // Casts through the index when it serves the ray (no triggers), else through the world.
   void CastRay(const btVector3& from, const btVector3& to, bool hitTriggers, btCollisionWorld::RayResultCallback& ray);
   // A body's broad-phase bounds may have changed (added, removed, placed, stepped).
