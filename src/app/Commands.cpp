@@ -32,9 +32,9 @@ const std::vector<CommandSpec>& AllCommands() {
        "play the game in a window (the default command): from the splash screen, a scene or a level; --touch shows the "
        "on-screen driving buttons; --screenshot saves the window as a PNG after S seconds of the game's clock "
        "(default 3) and exits; --script runs a scene script in the window (its screenshot FILE command saves one). "
-       "--replay shows a recorded course race (Space or P pause, - or [ slower, + or ] faster, 0.25x to 4x; L the camera "
-       "views; the player's keys do not drive it). Exit 2 when no window can open (no display) or the replay file is "
-       "damaged, truncated or foreign",
+       "--replay shows a recorded race, of a level or a course (Space or P pause, - or [ slower, + or ] faster, "
+       "0.25x to 4x; L the camera views; the player's keys do not drive it). Exit 2 when no window can open (no "
+       "display) or the replay file is damaged, truncated or foreign",
        {{"scene", "NAME"}, {"level", "N"}, {"windowed", "WxH"}, {"fullscreen", ""}, {"touch", ""}, {"screenshot", "FILE"},
         {"after", "S"}, {"script", "FILE"}, {"replay", "FILE"}},
        0, 0, RunPlay},
