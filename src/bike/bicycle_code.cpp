@@ -379,7 +379,7 @@ void bicycle_code::StuckTest() {
 bool bicycle_code::BothWheelsOnGround() const {
   for (const WheelCollider* wheel : {coll_frontWheel.Get(), coll_rearWheel.Get()}) {
     const Transform* t = wheel->transform();
-    if (Physics::RaycastAll(t->position(), -t->up(), kGroundRay, kGroundLayers, QueryTriggerInteraction::Ignore).empty())
+    if (!Physics::RaycastAny(t->position(), -t->up(), kGroundRay, kGroundLayers, QueryTriggerInteraction::Ignore))
       return false;  // gate volumes are not ground
   }
   return true;

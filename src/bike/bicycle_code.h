@@ -144,6 +144,9 @@ class bicycle_code final : public Behaviour {
   int respawnCount_ = 0;
   int restartCount_ = 0;
   bool respawning_ = false;
+  // Kept across respawns: every restart walks this bike's colliders against every bike's.
+  std::vector<Collider*> ownColliders_;
+  std::vector<Collider*> rivalColliders_;
 };
 
 }  // namespace mtb

@@ -16,8 +16,6 @@ namespace {
 constexpr float kRespawnLift = 1.0f;      // metres above the waypoint
 constexpr float kGhostSeconds = 3.0f;     // passes through other bikes after a restart
 
-std::vector<Collider*> CollidersOf(const GameObject& bike) { return bike.GetComponentsInChildren<Collider>(true); }
-
 }  // namespace
 
 void bicycle_code::Respawn() {
@@ -74,7 +72,8 @@ void bicycle_code::Restart(Transform* tr) {
   // 6.
   isRespawnCalling = false;
   // 7. Ghost through every bike for a while, so the bike cannot land inside a rival.
-  DisableCollision(CollidersOf(*gameObject()));
+  gameObject()->GetComponentsInChildren(ownColliders_, true);
+  DisableCollision(ownColliders_);
   Invoke(&bicycle_code::EnableCollision, kGhostSeconds);
 }
 
@@ -86,12 +85,14 @@ void bicycle_code::IgnoreCollision(Collider* col, bool ignore) {
   if (!gameManager || !col) return;
   for (const Ref<bicycle_code>& bike : gameManager->bikesInRace) {
     if (!bike) continue;
-    for (Collider* other : CollidersOf(*bike->gameObject())) Physics::IgnoreCollision(col, other, ignore);
+    bike->gameObject()->GetComponentsInChildren(rivalColliders_, true);
+    for (Collider* other : rivalColliders_) Physics::IgnoreCollision(col, other, ignore);
   }
 }
 
 void bicycle_code::EnableCollision() {
-  for (Collider* col : CollidersOf(*gameObject())) IgnoreCollision(col, false);
+  gameObject()->GetComponentsInChildren(ownColliders_, true);
+  for (Collider* col : ownColliders_) IgnoreCollision(col, false);
 }
 
 void bicycle_code::OnGameStateChange(race::GameState state) {

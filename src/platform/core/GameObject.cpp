@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneRuntime.h"
@@ -81,29 +82,51 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive, std::vector<GameObj
   for (Transform* child : transform_.children_) child->gameObject()->RefreshActiveInHierarchy(active, changed);
 }
 
-void GameObject::SyncChanged(const std::vector<GameObject*>& changed) {
-  if (changed.empty()) return;
+namespace {
+
+// Buffers for PropagateActive, one set per nesting level (an OnEnable may activate other objects),
+// kept so that switching objects on and off during play allocates nothing once they have grown.
+struct ActivationScratch {
+  std::vector<GameObject*> changed;
   std::vector<Ref<Behaviour>> behaviours;
-  for (GameObject* object : changed)
+};
+std::vector<std::unique_ptr<ActivationScratch>> activationScratch;
+size_t activationDepth = 0;
+
+}  // namespace
+
+void GameObject::PropagateActive(bool parentActive) {
+  if (activationDepth == activationScratch.size()) activationScratch.push_back(std::make_unique<ActivationScratch>());
+  ActivationScratch& scratch = *activationScratch[activationDepth];
+  ++activationDepth;
+  struct Leave {
+    ~Leave() { --activationDepth; }
+  } leave;
+  scratch.changed.clear();
+  scratch.behaviours.clear();
+  RefreshActiveInHierarchy(parentActive, scratch.changed);
+  for (GameObject* object : scratch.changed)
     for (Component* c : object->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours.emplace_back(b);
-  Engine& engine = Engine::Current();
-  ObjectRegistry& registry = engine.registry();
-  for (const Ref<Behaviour>& ref : behaviours) {
-    Behaviour* b = ref.Get();
-    if (!b) continue;
-    if (!b->gameObject()->activeInHierarchy()) engine.coroutines().StopAll(b);
-    registry.Sync(b);
+      if (auto* b = dynamic_cast<Behaviour*>(c)) scratch.behaviours.emplace_back(b);
+  scratch.changed.clear();
+  if (!scratch.behaviours.empty()) {
+    Engine& engine = Engine::Current();
+    ObjectRegistry& registry = engine.registry();
+    for (const Ref<Behaviour>& ref : scratch.behaviours) {
+      Behaviour* b = ref.Get();
+      if (!b) continue;
+      if (!b->gameObject()->activeInHierarchy()) engine.coroutines().StopAll(b);
+      registry.Sync(b);
+    }
   }
+  scratch.behaviours.clear();
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   const Transform* parent = transform_.parent_;
-  std::vector<GameObject*> changed;
-  RefreshActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy_ : true, changed);
-  SyncChanged(changed);
+  PropagateActive(parent ? parent->gameObject()->activeInHierarchy_ : true);
 }
 
 namespace {

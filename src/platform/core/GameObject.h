@@ -47,6 +47,9 @@ class GameObject final : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // The same list into a buffer the caller keeps (cleared first), so repeated look-ups reuse it.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& into, bool includeInactive = false) const;
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const;
   template <class T>
@@ -72,7 +75,8 @@ class GameObject final : public Object {
   void Attach(Component* component, uint8_t callbacks, bool isBehaviour);
   void Detach(Component* component);
   void RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& changed);
-  static void SyncChanged(const std::vector<GameObject*>& changed);
+  // Refreshes activeInHierarchy below this object and tells the engine which behaviours changed.
+  void PropagateActive(bool parentActive);
   template <class T, class Visit>
   bool VisitChildren(bool includeInactive, Visit&& visit) const;
 
@@ -152,11 +156,17 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> found;
+  GetComponentsInChildren(found, includeInactive);
+  return found;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& into, bool includeInactive) const {
+  into.clear();
   VisitChildren<T>(includeInactive, [&](T* t) {
-    found.push_back(t);
+    into.push_back(t);
     return true;
   });
-  return found;
 }
 
 template <class T>

@@ -139,9 +139,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   dirty_ = false;  // force the walk below to reach every descendant
   Touch();
 
-  std::vector<GameObject*> changed;
-  object->RefreshActiveInHierarchy(parent_ ? parent_->gameObject()->activeInHierarchy() : true, changed);
-  GameObject::SyncChanged(changed);
+  object->PropagateActive(parent_ ? parent_->gameObject()->activeInHierarchy() : true);
 }
 
 Transform* Transform::root() {

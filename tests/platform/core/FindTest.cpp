@@ -62,6 +62,9 @@ TEST_F(FindTest, ComponentsInChildrenDepthFirstSiblingsInOrder) {
   for (Marker* m : root->GetComponentsInChildren<Marker>()) order.push_back(m->id);
   EXPECT_EQ(order, (std::vector<int>{4, 1}));
   EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 4u);
+  std::vector<Marker*> kept{nullptr};  // a kept buffer is cleared, not appended to
+  root->GetComponentsInChildren(kept, true);
+  EXPECT_EQ(kept, root->GetComponentsInChildren<Marker>(true));
   EXPECT_EQ(a1->GetComponentInParent<Marker>(true)->id, 2);
 }
 

@@ -123,6 +123,40 @@ TEST_F(LifecycleTest, SetActivePropagatesAndRestoresInOrder) {
   EXPECT_FALSE(child->activeInHierarchy());
 }
 
+// Switches another object on from its own OnEnable, while the activation that enables it is still
+// walking its siblings.
+class Activator : public Recorder {
+ public:
+  GameObject* target = nullptr;
+  void OnEnable() override {
+    Recorder::OnEnable();
+    if (target) target->SetActive(true);  // unset while the component is being added
+  }
+};
+
+TEST_F(LifecycleTest, ActivationFromOnEnableFinishesBothWalks) {
+  GameObject* other = GameObject::Create("x");
+  other->AddComponent<Recorder>()->label = "x";
+  GameObject::Create("x1", other->transform())->AddComponent<Recorder>()->label = "x1";
+  other->SetActive(false);
+  GameObject* parent = GameObject::Create("p");
+  auto* activator = GameObject::Create("c1", parent->transform())->AddComponent<Activator>();
+  activator->label = "c1";
+  activator->target = other;
+  GameObject::Create("c2", parent->transform())->AddComponent<Recorder>()->label = "c2";
+  parent->SetActive(false);
+  other->SetActive(false);
+  g_calls.clear();
+  parent->SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"c1.OnEnable", "x.OnEnable", "x1.OnEnable", "c2.OnEnable"}));
+  g_calls.clear();
+  parent->SetActive(false);  // and again, now that the buffers of both levels exist
+  other->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"c1.OnDisable", "c2.OnDisable", "x.OnDisable", "x1.OnDisable",
+                                               "c1.OnEnable", "x.OnEnable", "x1.OnEnable", "c2.OnEnable"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivation) {
   GameObject* go = GameObject::Create("a");
   go->SetActive(false);
