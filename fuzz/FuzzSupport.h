@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "content/replay/Fnv1a.h"
 
 // Shared by every fuzz target: a quiet game environment set up once per process, and a check that
 // stops the run the way a sanitizer would, so that libFuzzer keeps the input that broke a promise
@@ -19,6 +22,16 @@ const std::filesystem::path& Prepare();
 
 inline std::string_view Text(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
+}
+
+// For files sealed by a trailing FNV-1a (replays, ghosts): the bytes with their last 8 made the
+// seal of the rest, so the fuzzer reaches the body and not only the seal check. None below 8 bytes.
+inline std::optional<std::string> Resealed(std::string_view bytes) {
+  if (bytes.size() < 8) return std::nullopt;
+  std::string sealed(bytes.substr(0, bytes.size() - 8));
+  const uint64_t h = Fnv1a(sealed);
+  for (int i = 0; i < 8; ++i) sealed.push_back(static_cast<char>(h >> (8 * i)));
+  return sealed;
 }
 
 [[noreturn]] inline void Broken(const char* what, const char* file, int line) {

@@ -2,11 +2,11 @@
 // to match so that the body is read too. A ghost that reads has finite poses with unit rotations,
 // and written again it reads back with the same steps, within a millimetre of every position.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "content/replay/GhostRun.h"
-#include "content/replay/Fnv1a.h"
 
 using namespace mtb;
 
@@ -43,11 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Prepare();
   const std::string_view bytes = fuzz::Text(data, size);
   Check(bytes);
-  if (size >= 8) {
-    std::string sealed(bytes.substr(0, size - 8));
-    const uint64_t h = Fnv1a(sealed);
-    for (int i = 0; i < 8; ++i) sealed.push_back(static_cast<char>(h >> (8 * i)));
-    Check(sealed);
-  }
+  if (const std::optional<std::string> sealed = fuzz::Resealed(bytes)) Check(*sealed);
   return 0;
 }

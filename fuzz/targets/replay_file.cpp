@@ -1,11 +1,11 @@
 // A replay file (DecodeReplay), as found and with its trailer made to match so that the body is
 // read too. A replay that reads has plain start file names and times in the game's ranges, and
 // written again it reads back with every step's input and every pose check bit for bit.
+#include <optional>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "content/replay/ReplayFile.h"
-#include "content/replay/Fnv1a.h"
 
 using namespace mtb;
 
@@ -43,11 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Prepare();
   const std::string_view bytes = fuzz::Text(data, size);
   Check(bytes);
-  if (size >= 8) {
-    std::string sealed(bytes.substr(0, size - 8));
-    const uint64_t h = Fnv1a(sealed);
-    for (int i = 0; i < 8; ++i) sealed.push_back(static_cast<char>(h >> (8 * i)));
-    Check(sealed);
-  }
+  if (const std::optional<std::string> sealed = fuzz::Resealed(bytes)) Check(*sealed);
   return 0;
 }
