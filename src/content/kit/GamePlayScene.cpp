@@ -17,6 +17,7 @@
 #include "content/kit/RiderBike.h"
 #include "content/kit/RiderRoster.h"
 #include "content/kit/StoreTemplate.h"
+#include "content/levels/LevelSummaryCache.h"
 #include "content/menus/IconSprites.h"
 #include "bike/MobileInputController.h"
 #include "bike/TouchController.h"
@@ -129,12 +130,13 @@ LevelData Record(const KitLevel& kit) {
 }
 
 // nullopt (logged) for a bad level file. Planned in level order, built or not, so every level
-// draws its grid from the engine's random generator as it always has. A level that is not built
-// is read without laying its course on the ground (no heights, no scenery), checked alike.
+// draws its grid from the engine's random generator as it always has. Of a level that is not
+// built only what its record and its grid need is read (its race and level blocks); its course is
+// read and checked by the load of the scene that plays it.
 std::optional<LevelPlan> PlanLevel(const std::string& file, bool toBuild, std::map<std::string, BikeTuning>& bikes) {
   std::string error;
   std::optional<LevelFile> level =
-      LevelFile::Load(file, error, toBuild ? LevelFile::Extent::Course : LevelFile::Extent::Fields);
+      LevelFile::Load(file, error, toBuild ? LevelFile::Extent::Course : LevelFile::Extent::Summary);
   std::optional<KitLevel> kit = level ? KitLevel::Read(*level, error) : std::nullopt;
   std::optional<RacePlan> race = kit ? PlanRace(std::move(*level), LevelRaceOptions(), error, &bikes) : std::nullopt;
   if (!race) {
@@ -351,6 +353,7 @@ void GamePlayScene::Build() {
   const bool survival = controller->ModeToPlay() == GameMode::SurvivalMode;
   const int played = survival ? 0 : controller->LevelToPlay();
   std::map<std::string, BikeTuning> bikes;  // read once for all the levels' rivals
+  std::optional<LevelSummaryCache> summaries(std::in_place);  // of the levels not played
   for (size_t n = 0; n < settings->levels.size(); ++n) {
     const std::string rootName = "Level " + std::to_string(n + 1);
     const bool toBuild = static_cast<int>(n) + 1 == played;
@@ -374,6 +377,7 @@ void GamePlayScene::Build() {
       if (survival) built.survival = BuildLevel(*level, "Survival Level");
       controller->SurvivalLevel = std::move(level->record);
     }
+  summaries.reset();
 
   // One HUD for whichever level is played; each level counts down on its own label.
   built.hud = BuildRaceHud(0, nullptr);

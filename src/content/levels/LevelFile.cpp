@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "content/levels/JsonFields.h"
+#include "content/levels/LevelSummaryCache.h"
 #include "content/levels/Scenery.h"
 #include "platform/core/Resources.h"
 #include "platform/math/Mathf.h"
+#include "platform/storage/FileIO.h"
 #include "platform/storage/Json.h"
 
 namespace mtb {
@@ -14,6 +16,40 @@ namespace {
 constexpr float kAboveGround = 0.1f;  // metres
 
 bool WithinCourse(double metres) { return std::isfinite(metres) && std::abs(metres) <= JsonFields::kMaxMetres; }
+
+// Of a level file, only what a summary reads: most of a course file is its ground, props and
+// waypoint positions, which a summary has no use for.
+nlohmann::json Summarised(const nlohmann::json& json) {
+  nlohmann::json summary = nlohmann::json::object();
+  if (!json.is_object()) return summary;
+  for (const char* block : {"name", "race", "level"})
+    if (auto found = json.find(block); found != json.end()) summary[block] = *found;
+  if (auto found = json.find("waypoints"); found != json.end()) {
+    if (!found->is_array()) {
+      summary["waypoints"] = *found;
+      return summary;
+    }
+    nlohmann::json& points = summary["waypoints"] = nlohmann::json::array();
+    for (const nlohmann::json& point : *found) {
+      nlohmann::json& kept = points.emplace_back(nlohmann::json::object());
+      if (!point.is_object()) kept = point;
+      else if (auto flag = point.find("checkpoint"); flag != point.end()) kept["checkpoint"] = *flag;
+    }
+  }
+  return summary;
+}
+
+// The summary of a level file's text, from the cache when this text was summarised before.
+std::optional<nlohmann::json> Summary(const std::string& text) {
+  LevelSummaryCache* cache = LevelSummaryCache::Current();
+  if (cache)
+    if (std::optional<nlohmann::json> cached = cache->Find(text)) return cached;
+  std::optional<nlohmann::json> json = Json::Parse(text);
+  if (!json) return std::nullopt;
+  nlohmann::json summary = Summarised(*json);
+  if (cache) cache->Add(text, summary);
+  return summary;
+}
 }  // namespace
 
 std::filesystem::path LevelFile::Directory() { return Resources::AssetsDirectory() / "levels"; }
@@ -40,6 +76,19 @@ std::optional<LevelFile> LevelFile::Load(std::string_view name, std::string& err
     return std::nullopt;
   }
   std::string readError;
+  if (extent == Extent::Summary) {
+    const std::optional<std::string> text = FileIO::Read(file, &readError);
+    std::optional<nlohmann::json> json = text ? Summary(*text) : std::nullopt;
+    if (!json) {
+      error = text ? file.string() + ": not valid JSON" : readError;
+      return std::nullopt;
+    }
+    std::vector<std::string> problems;
+    LevelFile level;
+    level.source = std::move(*json);
+    ReadSummary(level, file.string(), problems);
+    return Checked(std::move(level), problems, error);
+  }
   auto json = Json::ReadFile(file, &readError);
   if (!json) {
     error = readError;
@@ -165,6 +214,19 @@ LevelFile LevelFile::Read(const nlohmann::json& json, const std::string& file, s
   level.source = json;
   ReadSource(level, file, problems, extent);
   return level;
+}
+
+void LevelFile::ReadSummary(LevelFile& level, const std::string& file, std::vector<std::string>& problems) {
+  JsonFields root(level.source, file);
+  level.file = file;
+  level.name = root.String("name");
+  for (JsonFields& point : root.Objects("waypoints", true, 2)) {
+    WaypointSettings w;
+    w.checkpoint = point.Bool("checkpoint", false);
+    root.Absorb(point);
+    level.waypoints.push_back(w);
+  }
+  for (const std::string& line : root.errors()) problems.push_back(line);
 }
 
 void LevelFile::ReadSource(LevelFile& level, const std::string& file, std::vector<std::string>& problems,

@@ -127,10 +127,14 @@ struct LevelFile {
   std::vector<SceneryItem> scenery;  // generated from scenerySettings, bridges included
   nlohmann::json source;       // the whole file, for the blocks other content reads
 
-  // How much of the course a read lays out. Every field is read and checked either way.
+  // How much of the course a read lays out. Course and Fields read and check every field.
   enum class Extent {
-    Course,  // on its ground: heights of the points authored as [x, z], and the scenery
-    Fields,  // as authored, for a level that is only listed: those heights stay NaN, no scenery
+    Course,   // on its ground: heights of the points authored as [x, z], and the scenery
+    Fields,   // as authored, for a level that is only listed: those heights stay NaN, no scenery
+    // What a level that is not ridden is planned from: its name, the race and level blocks and
+    // the waypoints' checkpoint flags (nothing else of them). The course's own fields are neither
+    // kept nor checked: the level's ride reads them, and reports them, when it is played.
+    Summary,
   };
 
   // Reads assets/levels/<name>.json; on a bad or missing field, nullopt and "file: field: what".
@@ -155,6 +159,7 @@ struct LevelFile {
  private:
   // Reads every field from `level.source`.
   static void ReadSource(LevelFile& level, const std::string& file, std::vector<std::string>& problems, Extent extent);
+  static void ReadSummary(LevelFile& level, const std::string& file, std::vector<std::string>& problems);
   static std::optional<LevelFile> Checked(LevelFile level, const std::vector<std::string>& problems, std::string& error);
 };
 
