@@ -6,6 +6,7 @@
 
 #include "content/levels/LevelFile.h"
 #include "content/levels/LevelSummaryCache.h"
+#include "platform/core/Resources.h"
 #include "platform/storage/FileIO.h"
 #include "support/EngineTest.h"
 
@@ -46,6 +47,45 @@ TEST_F(LevelSummaryTest, EveryShippedLevelSummarisesAsItsFullFileReads) {
         EXPECT_EQ(summary->source.value(block, nlohmann::json()), full->source.value(block, nlohmann::json()))
             << pass << " " << name << " " << block;
     }
+  }
+}
+
+// A summary reads only the blocks it plans from: the course's own faults wait for the level's
+// ride, which names them; a waypoint list it cannot count checkpoints in is named at once.
+TEST_F(LevelSummaryTest, CourseFaultsAreNamedWhenTheLevelIsRidden) {
+  test::TempDir assets;
+  Resources::SetAssetsDirectory(assets.path());
+  struct ClearAssetsOverride {
+    ~ClearAssetsOverride() { Resources::SetAssetsDirectory(""); }
+  } clear;
+  nlohmann::json level = nlohmann::json::parse(R"({
+    "name": "bad",
+    "terrain": {"kind": "lava", "size": [50, 50]},
+    "start": {"position": [0, 0]},
+    "waypoints": [{"position": [0, 0]}, {"position": [0, 10], "checkpoint": true}],
+    "race": {},
+    "level": {"name": "Bad", "objectives": ["Win"]}
+  })");
+  const auto write = [&] { ASSERT_TRUE(FileIO::WriteAtomically(assets.path() / "levels" / "bad.json", level.dump())); };
+  write();
+  LevelSummaryCache cache;
+  std::string error;
+  const auto summary = LevelFile::Load("bad", error, LevelFile::Extent::Summary);
+  ASSERT_TRUE(summary) << error;
+  EXPECT_EQ(Checkpoints(*summary), (std::vector<bool>{false, true}));
+  EXPECT_FALSE(LevelFile::Load("bad", error, LevelFile::Extent::Course));
+  EXPECT_NE(error.find("terrain.kind"), std::string::npos) << error;
+
+  const std::pair<nlohmann::json, const char*> uncountable[] = {
+      {nlohmann::json::array({nlohmann::json::object(), 3}), "waypoints[1]"},
+      {nlohmann::json::parse(R"([{}, {"checkpoint": "yes"}])"), "waypoints[1].checkpoint"},
+      {nlohmann::json::parse(R"([{"checkpoint": true}])"), "waypoints: expected an array of at least 2"},
+  };
+  for (const auto& [waypoints, named] : uncountable) {
+    level["waypoints"] = waypoints;
+    write();
+    EXPECT_FALSE(LevelFile::Load("bad", error, LevelFile::Extent::Summary)) << waypoints;
+    EXPECT_NE(error.find(named), std::string::npos) << error;
   }
 }
 

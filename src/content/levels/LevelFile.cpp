@@ -18,24 +18,28 @@ constexpr float kAboveGround = 0.1f;  // metres
 bool WithinCourse(double metres) { return std::isfinite(metres) && std::abs(metres) <= JsonFields::kMaxMetres; }
 
 // Of a level file, only what a summary reads: most of a course file is its ground, props and
-// waypoint positions, which a summary has no use for.
+// waypoint positions, which a summary has no use for. Well-formed waypoints come down to their
+// checkpoint flags ("checkpoints", which no level file's own key reaches); others are kept as
+// authored, for the summary's read to name what is wrong with them.
 nlohmann::json Summarised(const nlohmann::json& json) {
   nlohmann::json summary = nlohmann::json::object();
   if (!json.is_object()) return summary;
   for (const char* block : {"name", "race", "level"})
     if (auto found = json.find(block); found != json.end()) summary[block] = *found;
-  if (auto found = json.find("waypoints"); found != json.end()) {
-    if (!found->is_array()) {
-      summary["waypoints"] = *found;
-      return summary;
+  const auto waypoints = json.find("waypoints");
+  if (waypoints == json.end()) return summary;
+  nlohmann::json flags = nlohmann::json::array();
+  if (waypoints->is_array() && waypoints->size() >= 2)
+    for (const nlohmann::json& point : *waypoints) {
+      const auto flag = point.is_object() ? point.find("checkpoint") : point.end();
+      if (!point.is_object() || (flag != point.end() && !flag->is_boolean())) {
+        summary["waypoints"] = *waypoints;
+        return summary;
+      }
+      flags.push_back(flag != point.end() && flag->get<bool>());
     }
-    nlohmann::json& points = summary["waypoints"] = nlohmann::json::array();
-    for (const nlohmann::json& point : *found) {
-      nlohmann::json& kept = points.emplace_back(nlohmann::json::object());
-      if (!point.is_object()) kept = point;
-      else if (auto flag = point.find("checkpoint"); flag != point.end()) kept["checkpoint"] = *flag;
-    }
-  }
+  if (flags.empty()) summary["waypoints"] = *waypoints;
+  else summary["checkpoints"] = std::move(flags);
   return summary;
 }
 
@@ -220,11 +224,19 @@ void LevelFile::ReadSummary(LevelFile& level, const std::string& file, std::vect
   JsonFields root(level.source, file);
   level.file = file;
   level.name = root.String("name");
-  for (JsonFields& point : root.Objects("waypoints", true, 2)) {
-    WaypointSettings w;
-    w.checkpoint = point.Bool("checkpoint", false);
-    root.Absorb(point);
-    level.waypoints.push_back(w);
+  if (const auto flags = level.source.find("checkpoints"); flags != level.source.end() && flags->is_array()) {
+    for (const nlohmann::json& flag : *flags) {
+      WaypointSettings w;
+      w.checkpoint = flag.is_boolean() && flag.get<bool>();
+      level.waypoints.push_back(w);
+    }
+  } else {
+    for (JsonFields& point : root.Objects("waypoints", true, 2)) {
+      WaypointSettings w;
+      w.checkpoint = point.Bool("checkpoint", false);
+      root.Absorb(point);
+      level.waypoints.push_back(w);
+    }
   }
   for (const std::string& line : root.errors()) problems.push_back(line);
 }
