@@ -177,16 +177,21 @@ BuiltRace BuildLevel(LevelPlan& plan, const std::string& rootName) {
 
 // The rider as the gameplay scene holds it: a player's bike with its progress tracker, wired to
 // the HUD's speedometer, and its own touch controls under a control group.
+// `bikes` holds the tunings read so far, by bike name; several riders share a bike.
 void BuildRider(const RiderRoster& roster, const RiderEntry& entry, const BuiltHud& hud, GamePlayScene::Built& built,
-                std::vector<PlayerAttributes>& players) {
-  std::string error;
-  std::optional<BikeTuning> tuning = BikeTuning::Load(entry.bike, error);
-  if (!tuning) {
-    Log::Error("The gameplay scene leaves out rider '" + entry.name + "': " + error);
-    return;
+                std::vector<PlayerAttributes>& players, std::map<std::string, BikeTuning>& bikes) {
+  auto known = bikes.find(entry.bike);
+  if (known == bikes.end()) {
+    std::string error;
+    std::optional<BikeTuning> read = BikeTuning::Load(entry.bike, error);
+    if (!read) {
+      Log::Error("The gameplay scene leaves out rider '" + entry.name + "': " + error);
+      return;
+    }
+    known = bikes.emplace(entry.bike, std::move(*read)).first;
   }
-  tuning = RiderBike(*tuning, roster, entry);
-  BuiltBike bike = BuildBike(*tuning, BikeRole::Player, "rigid_bike (" + entry.name + ")");
+  const BikeTuning tuning = RiderBike(known->second, roster, entry);
+  BuiltBike bike = BuildBike(tuning, BikeRole::Player, "rigid_bike (" + entry.name + ")");
   Player* tracker = AddTracker(bike, &hud);
   BuiltControls controls = BuildDriverControls(bike.hub);
   controls.touch->gameObject()->SetName("PlayerControls (" + entry.name + ")");
@@ -388,7 +393,7 @@ void GamePlayScene::Build() {
 
   std::vector<PlayerAttributes> players;
   if (roster)
-    for (const RiderEntry& entry : roster->riders) BuildRider(*roster, entry, built.hud, built, players);
+    for (const RiderEntry& entry : roster->riders) BuildRider(*roster, entry, built.hud, built, players, bikes);
 
   controller->Interface = BuildInterface(controller);
   // Level 1's tutorial comes with level 1: built when level 1 is.
