@@ -75,28 +75,24 @@ std::optional<LevelFile> LevelFile::Load(std::string_view name, std::string& err
     return std::nullopt;
   }
   const std::filesystem::path file = Directory() / (std::string(name) + ".json");
-  if (!std::filesystem::exists(file)) {
-    error = "unknown course '" + std::string(name) + "'";
+  std::string readError;
+  const std::optional<std::string> text = FileIO::Read(file, &readError);
+  if (!text) {
+    // Whether the file is there is asked only of one that cannot be read: a start reads a dozen.
+    error = std::filesystem::exists(file) ? readError : "unknown course '" + std::string(name) + "'";
     return std::nullopt;
   }
-  std::string readError;
+  std::optional<nlohmann::json> json = extent == Extent::Summary ? Summary(*text) : Json::Parse(*text);
+  if (!json) {
+    error = file.string() + ": not valid JSON";
+    return std::nullopt;
+  }
   if (extent == Extent::Summary) {
-    const std::optional<std::string> text = FileIO::Read(file, &readError);
-    std::optional<nlohmann::json> json = text ? Summary(*text) : std::nullopt;
-    if (!json) {
-      error = text ? file.string() + ": not valid JSON" : readError;
-      return std::nullopt;
-    }
     std::vector<std::string> problems;
     LevelFile level;
     level.source = std::move(*json);
     ReadSummary(level, file.string(), problems);
     return Checked(std::move(level), problems, error);
-  }
-  auto json = Json::ReadFile(file, &readError);
-  if (!json) {
-    error = readError;
-    return std::nullopt;
   }
   return Parse(std::move(*json), file.string(), error, extent);
 }
