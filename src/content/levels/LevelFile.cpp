@@ -19,8 +19,9 @@ bool WithinCourse(double metres) { return std::isfinite(metres) && std::abs(metr
 
 // Of a level file, only what a summary reads: most of a course file is its ground, props and
 // waypoint positions, which a summary has no use for. Well-formed waypoints come down to their
-// checkpoint flags ("checkpoints", which no level file's own key reaches); others are kept as
-// authored, for the summary's read to name what is wrong with them.
+// checkpoint flags, one '0' or '1' each in the string "checkpoints" (no level file's own key
+// reaches the summary); others are kept as authored, for the summary's read to name what is
+// wrong with them.
 nlohmann::json Summarised(const nlohmann::json& json) {
   nlohmann::json summary = nlohmann::json::object();
   if (!json.is_object()) return summary;
@@ -28,7 +29,7 @@ nlohmann::json Summarised(const nlohmann::json& json) {
     if (auto found = json.find(block); found != json.end()) summary[block] = *found;
   const auto waypoints = json.find("waypoints");
   if (waypoints == json.end()) return summary;
-  nlohmann::json flags = nlohmann::json::array();
+  std::string flags;
   if (waypoints->is_array() && waypoints->size() >= 2)
     for (const nlohmann::json& point : *waypoints) {
       const auto flag = point.is_object() ? point.find("checkpoint") : point.end();
@@ -36,7 +37,7 @@ nlohmann::json Summarised(const nlohmann::json& json) {
         summary["waypoints"] = *waypoints;
         return summary;
       }
-      flags.push_back(flag != point.end() && flag->get<bool>());
+      flags += flag != point.end() && flag->get<bool>() ? '1' : '0';
     }
   if (flags.empty()) summary["waypoints"] = *waypoints;
   else summary["checkpoints"] = std::move(flags);
@@ -220,10 +221,10 @@ void LevelFile::ReadSummary(LevelFile& level, const std::string& file, std::vect
   JsonFields root(level.source, file);
   level.file = file;
   level.name = root.String("name");
-  if (const auto flags = level.source.find("checkpoints"); flags != level.source.end() && flags->is_array()) {
-    for (const nlohmann::json& flag : *flags) {
+  if (const auto flags = level.source.find("checkpoints"); flags != level.source.end() && flags->is_string()) {
+    for (const char flag : flags->get_ref<const std::string&>()) {
       WaypointSettings w;
-      w.checkpoint = flag.is_boolean() && flag.get<bool>();
+      w.checkpoint = flag == '1';
       level.waypoints.push_back(w);
     }
   } else {

@@ -13,7 +13,7 @@ namespace mtb {
 namespace {
 
 // Bump the last character when summaries are made differently.
-constexpr char kMagic[8] = {'M', 'T', 'B', 'L', 'S', 'U', 'M', '1'};
+constexpr char kMagic[8] = {'M', 'T', 'B', 'L', 'S', 'U', 'M', '2'};
 
 struct Header {
   char magic[8];
