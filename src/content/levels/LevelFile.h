@@ -125,7 +125,7 @@ struct LevelFile {
   std::vector<WaypointSettings> waypoints;
   ScenerySettings scenerySettings;
   std::vector<SceneryItem> scenery;  // generated from scenerySettings, bridges included
-  nlohmann::json source;       // the whole file, for the blocks other content reads
+  nlohmann::json source;       // the whole file (of a Summary read, what it keeps), for the blocks other content reads
 
   // How much of the course a read lays out. Course and Fields read and check every field.
   enum class Extent {
