@@ -4,13 +4,27 @@
 
 namespace mtb {
 namespace {
+constexpr uint32_t kDefaultSeed = 12345u;
+uint32_t g_seed = kDefaultSeed;
+
 std::mt19937& Generator() {
-  static std::mt19937 generator(12345u);
+  static std::mt19937 generator(kDefaultSeed);
   return generator;
 }
 }  // namespace
 
-void Random::InitState(uint32_t seed) { Generator().seed(seed); }
+void Random::InitState(uint32_t seed) {
+  g_seed = seed;
+  Generator().seed(seed);
+}
+
+uint32_t Random::DerivedSeed(uint32_t stream) {
+  // splitmix64's finaliser: nearby seeds and streams give unrelated results.
+  uint64_t z = (static_cast<uint64_t>(g_seed) << 32 | stream) + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<uint32_t>(z ^ (z >> 31));
+}
 uint32_t Random::NextUInt() { return static_cast<uint32_t>(Generator()()); }
 
 // Mapped by hand rather than with std:: distributions, whose results differ between library

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/config/Config.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/houseads/HouseAdNetwork.h"
@@ -97,6 +98,18 @@ TEST_F(HouseAdNetworkTest, FillIsAChanceRepeatableWithTheSeed) {
   Use("houseAds.loadSeconds", "1");
   AdMediation::Init("key");
   EXPECT_EQ(Fills(16), first) << "the same seed fills the same loads";
+}
+
+// The network wakes when the privacy check's reply arrives, a moment of real time: it must not
+// take a draw from the game's generator, or a race's later draws would depend on the network.
+TEST_F(HouseAdNetworkTest, WakingTakesNoDrawFromTheGamesGenerator) {
+  Random::InitState(9);
+  const uint32_t expected[] = {Random::NextUInt(), Random::NextUInt()};
+  Random::InitState(9);
+  EXPECT_EQ(Random::NextUInt(), expected[0]);
+  AdMediation::Init("key");
+  HouseAdNetwork::Get();
+  EXPECT_EQ(Random::NextUInt(), expected[1]);
 }
 
 TEST_F(HouseAdNetworkTest, NothingHappensBeforeInitOrWithoutFill) {

@@ -66,8 +66,11 @@ HouseAdNetwork& HouseAdNetwork::Get() {
 
 void HouseAdNetwork::Awake() {
   tuning = HouseAdTuning::FromConfig();
-  // Drawn from the engine's seeded generator once, so a run with a fixed --seed fills alike.
-  fill_.seed(Random::NextUInt());
+  // From the run's seed, so a run with a fixed --seed fills alike; but not drawn from the engine's
+  // generator: the network wakes when the privacy check's reply comes in, a moment of real time,
+  // and a draw then would shift every later draw of the race in progress.
+  constexpr uint32_t kFillStream = 0x48414453u;  // "HADS"
+  fill_.seed(Random::DerivedSeed(kFillStream));
 }
 
 void HouseAdNetwork::Update() {
