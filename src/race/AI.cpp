@@ -84,7 +84,13 @@ bool AI::Sense(const Transform& self, const Vector3& sensorPosition, float senso
   // The side rays are forward turned about the rider's up axis by the sensor angle.
   const Quaternion rotation = self.rotation();
   const Vector3 forward = rotation * Vector3::forward;
-  const float sine = Mathf::Sin(sensorAngle * Mathf::Deg2Rad), cosine = Mathf::Cos(sensorAngle * Mathf::Deg2Rad);
+  // Every rider senses at the same angle, step after step: its sine and cosine are kept.
+  static float lastAngle = Mathf::Infinity, sine = 0, cosine = 0;
+  if (!(sensorAngle == lastAngle)) {
+    sine = Mathf::Sin(sensorAngle * Mathf::Deg2Rad);
+    cosine = Mathf::Cos(sensorAngle * Mathf::Deg2Rad);
+    lastAngle = sensorAngle;
+  }
   const Vector3 rightRay = rotation * Vector3(sine, 0, cosine);
   const Vector3 leftRay = rotation * Vector3(-sine, 0, cosine);
   const Vector3 origin = self.position() + forward * sensorPosition.z + (rotation * Vector3::up) * sensorPosition.y;
@@ -98,19 +104,17 @@ bool AI::Sense(const Transform& self, const Vector3& sensorPosition, float senso
     std::array<std::pair<Collider*, Bounds>, 8> found;
     size_t count = 0;
     bool crowded = false;
-    const Rigidbody* own;
   } near;
-  near.own = ownBody;
-  Physics::OverlapBounds(swept, Physics::AllLayers, QueryTriggerInteraction::Ignore,
-                         [n = &near](Collider* c, const Bounds& broad) {
-                           if ((n->own && c->attachedRigidbody() == n->own) || !IsObstacle(*c)) return true;
-                           if (n->count == n->found.size()) {
-                             n->crowded = true;
-                             return false;
-                           }
-                           n->found[n->count++] = {c, broad};
-                           return true;
-                         });
+  auto collect = [&near](Collider* c, const Bounds& broad) {
+    if (!IsObstacle(*c)) return true;
+    if (near.count == near.found.size()) {
+      near.crowded = true;
+      return false;
+    }
+    near.found[near.count++] = {c, broad};
+    return true;
+  };
+  Physics::OverlapBounds(swept, Physics::AllLayers, QueryTriggerInteraction::Ignore, ownBody, collect);
   if (near.count == 0 && !near.crowded) return false;
   // A ray can only fire if it meets one of those; then the full ray decides, since the ground
   // may stand in front of it.
