@@ -77,6 +77,17 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
+  const ProjectionKey key{static_cast<float>(Screen::width()), static_cast<float>(Screen::height()), rect.x,
+                          rect.y, rect.width, rect.height, fieldOfView, nearClipPlane, farClipPlane,
+                          orthographicSize, orthographic ? 1.0f : 0.0f};
+  if (projectionKept_ && SameBits(key, projectionKey_)) return projection_;
+  projection_ = BuildProjection();
+  projectionKey_ = key;
+  projectionKept_ = true;
+  return projection_;
+}
+
+Matrix4x4 Camera::BuildProjection() const {
   const float zNear = std::max(nearClipPlane, 1e-4f);
   const float zFar = std::max(farClipPlane, zNear + 1e-3f);
   if (orthographic) {

@@ -99,6 +99,9 @@ TEST_F(CameraTest, PointsFollowEveryChangeOfTheCameraAsAFreshCameraGivesThem) {
       {"zoomed", [](Camera& c) { c.fieldOfView = 80; }},
       {"clipped", [](Camera& c) { c.nearClipPlane = 1; }},
       {"made orthographic", [](Camera& c) { c.orthographic = true; }},
+      {"orthographic size", [](Camera& c) { c.orthographicSize = 9; }},
+      {"viewport rect", [](Camera& c) { c.rect = Rect(0.5f, 0.0f, 0.5f, 1.0f); }},
+      {"far clip", [](Camera& c) { c.farClipPlane = 50; }},
       {"screen resized", [](Camera&) { Screen::SetResolution(640, 640); }},
       {"moved by its parent", [](Camera& c) { c.transform()->parent()->SetPosition({0, 5, 0}); }},
       {"unchanged", [](Camera&) {}},
@@ -118,6 +121,9 @@ TEST_F(CameraTest, PointsFollowEveryChangeOfTheCameraAsAFreshCameraGivesThem) {
     fresh->fieldOfView = kept->fieldOfView;
     fresh->nearClipPlane = kept->nearClipPlane;
     fresh->orthographic = kept->orthographic;
+    fresh->orthographicSize = kept->orthographicSize;
+    fresh->rect = kept->rect;
+    fresh->farClipPlane = kept->farClipPlane;
     EXPECT_TRUE(same(kept->WorldToScreenPoint(world), fresh->WorldToScreenPoint(world))) << change.what;
     EXPECT_TRUE(same(kept->ScreenToWorldPoint(screen), fresh->ScreenToWorldPoint(screen))) << change.what;
     Object::DestroyImmediate(fresh->gameObject());
