@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -84,12 +86,16 @@ bool AI::Sense(const Transform& self, const Vector3& sensorPosition, float senso
   // The side rays are forward turned about the rider's up axis by the sensor angle.
   const Quaternion rotation = self.rotation();
   const Vector3 forward = rotation * Vector3::forward;
-  // Every rider senses at the same angle, step after step: its sine and cosine are kept.
-  static float lastAngle = Mathf::Infinity, sine = 0, cosine = 0;
-  if (!(sensorAngle == lastAngle)) {
+  // The computer riders all sense at one angle, step after step: the sine and cosine of the last
+  // angle are kept (matched by its bits, so -0 is not taken for 0).
+  static bool known = false;
+  static uint32_t lastAngle = 0;
+  static float sine = 0, cosine = 0;
+  if (!known || std::bit_cast<uint32_t>(sensorAngle) != lastAngle) {
     sine = Mathf::Sin(sensorAngle * Mathf::Deg2Rad);
     cosine = Mathf::Cos(sensorAngle * Mathf::Deg2Rad);
-    lastAngle = sensorAngle;
+    lastAngle = std::bit_cast<uint32_t>(sensorAngle);
+    known = true;
   }
   const Vector3 rightRay = rotation * Vector3(sine, 0, cosine);
   const Vector3 leftRay = rotation * Vector3(-sine, 0, cosine);
