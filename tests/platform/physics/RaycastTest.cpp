@@ -82,26 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"empty mask", Mathf::Infinity, 0, QueryTriggerInteraction::Collide, "", 0.0f}),
     [](const ::testing::TestParamInfo<RayCase>& info) { return "Case" + std::to_string(info.index); });
 
-// A ray that takes triggers but none of their layers goes the quick way; a trigger moved onto
-// one of its layers, or a new one there, must be hit again at once.
-TEST_F(RaycastTest, TriggersOnTheRaysLayersAreHitEvenAfterTheyMoveThere) {
-  const int mask = 1 << 9 | 1 << 5;
-  auto nearest = [&] {
-    RaycastHit hit;
-    return Physics::Raycast(kFrom, Vector3::down, hit, Mathf::Infinity, mask, QueryTriggerInteraction::Collide)
-               ? hit.collider->gameObject()->name()
-               : std::string();
-  };
-  EXPECT_EQ(nearest(), "Layered");
-  trigger->gameObject()->SetLayer(5);
-  EXPECT_EQ(nearest(), "Trigger");
-  trigger->gameObject()->SetLayer(0);
-  EXPECT_EQ(nearest(), "Layered");
-  BoxCollider* gate = StaticBox("Gate", 8.5f, 9);
-  gate->SetIsTrigger(true);
-  EXPECT_EQ(nearest(), "Gate");
-}
-
 TEST_F(RaycastTest, GlobalTriggerSettingDecidesForUseGlobal) {
   Physics::SetQueriesHitTriggers(false);
   RaycastHit hit;

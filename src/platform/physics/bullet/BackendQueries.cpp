@@ -51,7 +51,7 @@ bool PhysicsBackend::Raycast(const Vector3& origin, const Vector3& direction, fl
   Flush();
   const RayFilter filter = QueryFilter(layerMask, triggers);
   ClosestRay callback(ray.from, ray.to, filter);
-  CastRay(ray.from, ray.to, filter.hitTriggers, filter.layerMask, callback);
+  CastRay(ray.from, ray.to, filter.hitTriggers, callback);
   if (!callback.hasHit() || !callback.hitCollider) return false;
   if (hit) {
     const Collider::Backend* c = callback.hitCollider->backend_;
@@ -70,7 +70,7 @@ std::vector<RaycastHit> PhysicsBackend::RaycastAll(const Vector3& origin, const 
   Flush();
   const RayFilter filter = QueryFilter(layerMask, triggers);
   AllRays callback(ray.from, ray.to, filter);
-  CastRay(ray.from, ray.to, filter.hitTriggers, filter.layerMask, callback);
+  CastRay(ray.from, ray.to, filter.hitTriggers, callback);
   hits.reserve(callback.hits.size());
   for (const AllRays::Hit& h : callback.hits) {
     const Collider::Backend* c = h.collider->backend_;
@@ -91,7 +91,7 @@ bool PhysicsBackend::RaycastAny(const Vector3& origin, const Vector3& direction,
   Flush();
   const RayFilter filter = QueryFilter(layerMask, triggers);
   AnyRay callback(ray.from, ray.to, filter);
-  CastRay(ray.from, ray.to, filter.hitTriggers, filter.layerMask, callback);
+  CastRay(ray.from, ray.to, filter.hitTriggers, callback);
   return callback.found;
 }
 
@@ -103,17 +103,10 @@ RayFilter PhysicsBackend::QueryFilter(int layerMask, QueryTriggerInteraction tri
   return filter;
 }
 
-void PhysicsBackend::CastRay(const btVector3& from, const btVector3& to, bool hitTriggers, int layerMask,
+void PhysicsBackend::CastRay(const btVector3& from, const btVector3& to, bool hitTriggers,
                              btCollisionWorld::RayResultCallback& ray) {
-  // The index holds no triggers; a ray that may hit one walks the world's broad phase. A ray that
-  // takes triggers but none of their layers (the chase camera's, say: the gates are on a layer it
-  // does not look at) cannot hit one.
-  auto mayMeetTrigger = [&] {
-    for (const Collider* trigger : rayTriggers_)
-      if ((static_cast<unsigned>(layerMask) >> trigger->gameObject()->layer()) & 1u) return true;
-    return false;
-  };
-  if (PrepareRayIndex() && (!hitTriggers || !mayMeetTrigger()))
+  // The index holds no triggers; a ray that may hit one walks the world's broad phase.
+  if (!hitTriggers && PrepareRayIndex())
     wheelRays_.Cast(from, to, ray);
   else
     world_->rayTest(from, to, ray);

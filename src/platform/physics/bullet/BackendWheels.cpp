@@ -47,16 +47,12 @@ bool PhysicsBackend::PrepareRayIndex() {
   if (!staticsChanged && rayIndexAt_ == broadphaseMoves_) return rayIndexReady_;
   if (staticsChanged) {
     rayStatics_.clear();
-    rayTriggers_.clear();
     int triggers = 0;
     for (const Collider* collider : colliders_) {
       if (!collider || !collider->backend_) continue;
       const Collider::Backend& c = *collider->backend_;
       if (!c.object || !c.object->getBroadphaseHandle()) continue;
-      if (c.placement == Collider::Backend::Placement::Trigger) {
-        ++triggers;
-        rayTriggers_.push_back(collider);
-      }
+      if (c.placement == Collider::Backend::Placement::Trigger) ++triggers;
       if (c.placement == Collider::Backend::Placement::Static) rayStatics_.push_back(c.object.get());
     }
     wheelRays_.SetStatics(rayStatics_, triggers);
