@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -84,7 +86,17 @@ bool AI::Sense(const Transform& self, const Vector3& sensorPosition, float senso
   // The side rays are forward turned about the rider's up axis by the sensor angle.
   const Quaternion rotation = self.rotation();
   const Vector3 forward = rotation * Vector3::forward;
-  const float sine = Mathf::Sin(sensorAngle * Mathf::Deg2Rad), cosine = Mathf::Cos(sensorAngle * Mathf::Deg2Rad);
+  // The computer riders all sense at one angle, step after step: the sine and cosine of the last
+  // angle are kept (matched by its bits, so -0 is not taken for 0).
+  static bool known = false;
+  static uint32_t lastAngle = 0;
+  static float sine = 0, cosine = 0;
+  if (!known || std::bit_cast<uint32_t>(sensorAngle) != lastAngle) {
+    sine = Mathf::Sin(sensorAngle * Mathf::Deg2Rad);
+    cosine = Mathf::Cos(sensorAngle * Mathf::Deg2Rad);
+    lastAngle = std::bit_cast<uint32_t>(sensorAngle);
+    known = true;
+  }
   const Vector3 rightRay = rotation * Vector3(sine, 0, cosine);
   const Vector3 leftRay = rotation * Vector3(-sine, 0, cosine);
   const Vector3 origin = self.position() + forward * sensorPosition.z + (rotation * Vector3::up) * sensorPosition.y;
@@ -98,19 +110,17 @@ bool AI::Sense(const Transform& self, const Vector3& sensorPosition, float senso
     std::array<std::pair<Collider*, Bounds>, 8> found;
     size_t count = 0;
     bool crowded = false;
-    const Rigidbody* own;
   } near;
-  near.own = ownBody;
-  Physics::OverlapBounds(swept, Physics::AllLayers, QueryTriggerInteraction::Ignore,
-                         [n = &near](Collider* c, const Bounds& broad) {
-                           if ((n->own && c->attachedRigidbody() == n->own) || !IsObstacle(*c)) return true;
-                           if (n->count == n->found.size()) {
-                             n->crowded = true;
-                             return false;
-                           }
-                           n->found[n->count++] = {c, broad};
-                           return true;
-                         });
+  auto collect = [&near](Collider* c, const Bounds& broad) {
+    if (!IsObstacle(*c)) return true;
+    if (near.count == near.found.size()) {
+      near.crowded = true;
+      return false;
+    }
+    near.found[near.count++] = {c, broad};
+    return true;
+  };
+  Physics::OverlapBounds(swept, Physics::AllLayers, QueryTriggerInteraction::Ignore, ownBody, collect);
   if (near.count == 0 && !near.crowded) return false;
   // A ray can only fire if it meets one of those; then the full ray decides, since the ground
   // may stand in front of it.

@@ -11,6 +11,7 @@
 namespace mtb {
 
 class Collider;
+class Rigidbody;
 
 // The physics world's settings and queries, for game code. The world itself (PhysicsWorld) is
 // created on first use in the running engine and stepped by the engine's fixed update.
@@ -60,6 +61,19 @@ class Physics {
   using OverlapVisitor = std::function<bool(Collider* collider, const Bounds& broadBounds)>;
   static void OverlapBounds(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers,
                             const OverlapVisitor& visit);
+  // The same walk for the hottest callers (a sensor asks it every step): the visitor is called
+  // through a plain pointer rather than a std::function, and the colliders of the body `except`
+  // (the asker's own, or null) are passed over without being visited or looked up one by one.
+  template <class Visit>  // bool visit(Collider* collider, const Bounds& broadBounds)
+  static void OverlapBounds(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers,
+                            const Rigidbody* except, Visit& visit) {
+    VisitOverlaps(bounds, layerMask, triggers, except, &visit, [](void* context, Collider* collider, const Bounds& broad) {
+      return (*static_cast<Visit*>(context))(collider, broad);
+    });
+  }
+  using OverlapCallback = bool (*)(void* context, Collider* collider, const Bounds& broadBounds);
+  static void VisitOverlaps(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers,
+                            const Rigidbody* except, void* context, OverlapCallback visit);
 
   // Stops (or restarts) contacts, trigger reports and wheel contact between two colliders, wheel
   // colliders included, from the next step on. The setting lasts until one of them is destroyed.

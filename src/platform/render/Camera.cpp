@@ -1,6 +1,8 @@
 #include "platform/render/Camera.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/PerEngine.h"
@@ -14,6 +16,13 @@ namespace {
 std::vector<Camera*>& EnabledCameras() {
   static PerEngine<std::vector<Camera*>> cameras;
   return *cameras;
+}
+
+// Equal to the last bit, so -0 and 0 differ and a NaN matches itself.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0, "floats only, no padding");
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace
@@ -57,12 +66,28 @@ int Camera::pixelHeight() const { return std::max(1, static_cast<int>(pixelRect(
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
+  const ViewKey key{transform()->position(), transform()->rotation()};
+  if (viewKept_ && SameBits(key, viewKey_)) return worldToCamera_;
   // The camera's own scale never distorts the view.
-  const Matrix4x4 pose = Matrix4x4::TRS(transform()->position(), transform()->rotation(), Vector3::one);
-  return Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * pose.inverse();
+  const Matrix4x4 pose = Matrix4x4::TRS(key.position, key.rotation, Vector3::one);
+  worldToCamera_ = Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * pose.inverse();
+  viewKey_ = key;
+  viewKept_ = true;
+  return worldToCamera_;
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
+  const ProjectionKey key{static_cast<float>(Screen::width()), static_cast<float>(Screen::height()), rect.x,
+                          rect.y, rect.width, rect.height, fieldOfView, nearClipPlane, farClipPlane,
+                          orthographicSize, orthographic ? 1.0f : 0.0f};
+  if (projectionKept_ && SameBits(key, projectionKey_)) return projection_;
+  projection_ = BuildProjection();
+  projectionKey_ = key;
+  projectionKept_ = true;
+  return projection_;
+}
+
+Matrix4x4 Camera::BuildProjection() const {
   const float zNear = std::max(nearClipPlane, 1e-4f);
   const float zFar = std::max(farClipPlane, zNear + 1e-3f);
   if (orthographic) {
@@ -96,7 +121,13 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
   // The ray through the point from the near to the far plane; depth grows linearly along it.
-  const Matrix4x4 clipToWorld = (projectionMatrix() * worldToCameraMatrix()).inverse();
+  const ClipKey key{worldToCameraMatrix(), projectionMatrix()};
+  if (!clipKept_ || !SameBits(key, clipKey_)) {
+    clipToWorld_ = (key.projection * key.worldToCamera).inverse();
+    clipKey_ = key;
+    clipKept_ = true;
+  }
+  const Matrix4x4& clipToWorld = clipToWorld_;
   const float ndcX = viewport.x * 2.0f - 1.0f, ndcY = viewport.y * 2.0f - 1.0f;
   const Vector3 nearPoint = clipToWorld.MultiplyPoint({ndcX, ndcY, -1.0f});
   const Vector3 farPoint = clipToWorld.MultiplyPoint({ndcX, ndcY, 1.0f});

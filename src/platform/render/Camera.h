@@ -55,6 +55,33 @@ class Camera final : public Behaviour {
   // frame per bike, and a walk of every component costs more than the bike's whole step.
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  Matrix4x4 BuildProjection() const;
+
+  // The last view and clip-to-world matrices with the exact values they were made from: the HUD
+  // asks a camera for its points several times a frame, mostly with the camera unmoved, and each
+  // matrix costs an inversion. A key that differs in any bit is built afresh.
+  struct ViewKey {
+    Vector3 position;
+    Quaternion rotation;
+  };
+  struct ProjectionKey {  // the screen's size in pixels, then this camera's settings
+    float screenWidth, screenHeight, rectX, rectY, rectWidth, rectHeight, fieldOfView, nearClip, farClip,
+        orthographicSize, orthographic;
+  };
+  struct ClipKey {
+    Matrix4x4 worldToCamera, projection;
+  };
+  mutable ViewKey viewKey_;
+  mutable Matrix4x4 worldToCamera_;
+  mutable bool viewKept_ = false;
+  mutable ProjectionKey projectionKey_;
+  mutable Matrix4x4 projection_;
+  mutable bool projectionKept_ = false;
+  mutable ClipKey clipKey_;
+  mutable Matrix4x4 clipToWorld_;
+  mutable bool clipKept_ = false;
 };
 
 }  // namespace mtb

@@ -38,6 +38,51 @@ TEST_F(RegionQueryTest, OverlapBoundsListsWhatIsNearOnceWithFilters) {
   EXPECT_EQ(visited, 1) << "the visitor stops the walk by returning false";
 }
 
+// The sensors' walk: the same colliders as the general one, but none of the asker's own body,
+// however many colliders that body has, and it too stops when the visitor says so.
+TEST_F(RegionQueryTest, OverlapWalkPassesOverTheOwnBodyOnly) {
+  BoxCollider* ground = Ground();
+  Rigidbody* own = Box({0, 1, 0});
+  GameObject* fork = GameObject::Create("Fork");
+  fork->transform()->SetParent(own->transform(), false);
+  fork->transform()->SetLocalPosition({0, 0, 1});
+  auto* wheel = fork->AddComponent<SphereCollider>();
+  Rigidbody* other = Box({0, 1, 3});
+  Steps(1);
+  const Bounds region(Vector3(0, 1, 1), Vector3(4, 2, 8));
+
+  std::vector<Collider*> general, sensed;
+  Physics::OverlapBounds(region, Physics::AllLayers, QueryTriggerInteraction::Ignore, [&](Collider* c, const Bounds&) {
+    general.push_back(c);
+    return true;
+  });
+  auto collect = [&](Collider* c, const Bounds&) {
+    sensed.push_back(c);
+    return true;
+  };
+  Physics::OverlapBounds(region, Physics::AllLayers, QueryTriggerInteraction::Ignore, own, collect);
+  ASSERT_EQ(std::count(general.begin(), general.end(), wheel), 1) << "the fixture's own body has two colliders";
+  std::vector<Collider*> expected;
+  for (Collider* c : general)
+    if (c->attachedRigidbody() != own) expected.push_back(c);
+  std::sort(expected.begin(), expected.end());
+  std::sort(sensed.begin(), sensed.end());
+  EXPECT_EQ(sensed, expected);
+  EXPECT_EQ(std::count(sensed.begin(), sensed.end(), ground), 1);
+  EXPECT_EQ(std::count(sensed.begin(), sensed.end(), other->GetComponent<Collider>()), 1);
+
+  sensed.clear();
+  Physics::OverlapBounds(region, Physics::AllLayers, QueryTriggerInteraction::Ignore, nullptr, collect);
+  std::sort(sensed.begin(), sensed.end());
+  std::sort(general.begin(), general.end());
+  EXPECT_EQ(sensed, general) << "without a body to pass over, the same walk";
+
+  int visited = 0;
+  auto stopAtFirst = [&](Collider*, const Bounds&) { return ++visited < 1; };
+  Physics::OverlapBounds(region, Physics::AllLayers, QueryTriggerInteraction::Ignore, own, stopAtFirst);
+  EXPECT_EQ(visited, 1);
+}
+
 TEST_F(RegionQueryTest, ColliderRaycastSeesOnlyThatCollider) {
   Rigidbody* front = Box({0, 1, 3});
   GameObject* ballObject = GameObject::Create("Ball");

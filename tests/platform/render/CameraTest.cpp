@@ -86,6 +86,50 @@ INSTANTIATE_TEST_SUITE_P(Projections, CameraRoundTripTest,
                                            RoundTripCase{false, {0, 1, 0}, {0, 90, 10}, {50, 2, 1}},
                                            RoundTripCase{true, {2, 2, 2}, {30, -45, 0}, {0, 1, 5}}));
 
+// A camera keeps its last matrices; after any change to what they are made of, its answers must
+// be those of a camera that never answered before, to the bit.
+TEST_F(CameraTest, PointsFollowEveryChangeOfTheCameraAsAFreshCameraGivesThem) {
+  struct Change {
+    const char* what;
+    void (*apply)(Camera&);
+  };
+  const Change changes[] = {
+      {"moved", [](Camera& c) { c.transform()->SetPosition({3, 2, -1}); }},
+      {"turned", [](Camera& c) { c.transform()->SetEulerAngles({10, 40, 0}); }},
+      {"zoomed", [](Camera& c) { c.fieldOfView = 80; }},
+      {"clipped", [](Camera& c) { c.nearClipPlane = 1; }},
+      {"made orthographic", [](Camera& c) { c.orthographic = true; }},
+      {"orthographic size", [](Camera& c) { c.orthographicSize = 9; }},
+      {"viewport rect", [](Camera& c) { c.rect = Rect(0.5f, 0.0f, 0.5f, 1.0f); }},
+      {"far clip", [](Camera& c) { c.farClipPlane = 50; }},
+      {"screen resized", [](Camera&) { Screen::SetResolution(640, 640); }},
+      {"moved by its parent", [](Camera& c) { c.transform()->parent()->SetPosition({0, 5, 0}); }},
+      {"unchanged", [](Camera&) {}},
+  };
+  Screen::SetResolution(800, 600);
+  GameObject* rig = GameObject::Create("Rig");
+  Camera* kept = MakeCamera("Kept");
+  kept->transform()->SetParent(rig->transform(), false);
+  const Vector3 world{1, 2, 13}, screen{100, 500, 20};
+  auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  for (const Change& change : changes) {
+    (void)kept->WorldToScreenPoint(world);
+    (void)kept->ScreenToWorldPoint(screen);
+    change.apply(*kept);
+    Camera* fresh = MakeCamera("Fresh", false);
+    fresh->transform()->SetPositionAndRotation(kept->transform()->position(), kept->transform()->rotation());
+    fresh->fieldOfView = kept->fieldOfView;
+    fresh->nearClipPlane = kept->nearClipPlane;
+    fresh->orthographic = kept->orthographic;
+    fresh->orthographicSize = kept->orthographicSize;
+    fresh->rect = kept->rect;
+    fresh->farClipPlane = kept->farClipPlane;
+    EXPECT_TRUE(same(kept->WorldToScreenPoint(world), fresh->WorldToScreenPoint(world))) << change.what;
+    EXPECT_TRUE(same(kept->ScreenToWorldPoint(screen), fresh->ScreenToWorldPoint(screen))) << change.what;
+    Object::DestroyImmediate(fresh->gameObject());
+  }
+}
+
 TEST_F(CameraTest, PixelRectFollowsTheScreenAndViewportRect) {
   Camera* camera = MakeCamera();
   camera->rect = Rect(0.5f, 0.0f, 0.5f, 1.0f);

@@ -169,26 +169,38 @@ bool PhysicsBackend::RaycastCollider(const Collider& collider, const Vector3& or
 
 void PhysicsBackend::VisitOverlaps(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers,
                                    const Physics::OverlapVisitor& visit) {
+  VisitOverlaps(bounds, layerMask, triggers, nullptr, const_cast<Physics::OverlapVisitor*>(&visit),
+                [](void* context, Collider* collider, const Bounds& broad) {
+                  return (*static_cast<const Physics::OverlapVisitor*>(context))(collider, broad);
+                });
+}
+
+void PhysicsBackend::VisitOverlaps(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers,
+                                   const Rigidbody* except, void* context, Physics::OverlapCallback visit) {
   if (!Finite(bounds.center) || !Finite(bounds.extents)) return;
   Flush();
   const bool hitTriggers = HitsTriggers(triggers);
   struct Visit final : btBroadphaseAabbCallback {
     int layerMask;
     bool hitTriggers;
-    const Physics::OverlapVisitor* visit;
+    const Rigidbody* except;
+    void* context;
+    Physics::OverlapCallback visit;
     bool going = true;
     void Offer(Collider* collider, const Bounds& broad) {
       if (!going || !collider || collider->kind() == Collider::Kind::Wheel) return;
       if (!((static_cast<unsigned>(layerMask) >> collider->gameObject()->layer()) & 1u)) return;
       if (collider->isTrigger() && !hitTriggers) return;
-      going = (*visit)(collider, broad);
+      going = visit(context, collider, broad);
     }
     bool process(const btBroadphaseProxy* proxy) override {
       const ObjectRecord* record = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
       if (!record) return going;
+      const bool body = record->kind == ObjectRecord::Kind::Body;
+      if (body && except && record->body == except) return going;
       Bounds broad;
       broad.SetMinMax(bt::ToVec(proxy->m_aabbMin), bt::ToVec(proxy->m_aabbMax));
-      if (record->kind != ObjectRecord::Kind::Body)
+      if (!body)
         Offer(record->collider, broad);
       else if (record->body && record->body->backend_)
         for (Collider* shape : record->body->backend_->shapes) Offer(shape, broad);
@@ -197,7 +209,9 @@ void PhysicsBackend::VisitOverlaps(const Bounds& bounds, int layerMask, QueryTri
   } visitor;
   visitor.layerMask = layerMask;
   visitor.hitTriggers = hitTriggers;
-  visitor.visit = &visit;
+  visitor.except = except;
+  visitor.context = context;
+  visitor.visit = visit;
   // The index holds no triggers; a query that takes them walks the world's broad phase.
   if (!hitTriggers && PrepareRayIndex() && wheelRays_.Overlap(bt::ToBt(bounds.min()), bt::ToBt(bounds.max()), visitor))
     return;

@@ -41,6 +41,11 @@ void Physics::OverlapBounds(const Bounds& bounds, int layerMask, QueryTriggerInt
   PhysicsBackend::Get().VisitOverlaps(bounds, layerMask, triggers, visit);
 }
 
+void Physics::VisitOverlaps(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers,
+                            const Rigidbody* except, void* context, OverlapCallback visit) {
+  PhysicsBackend::Get().VisitOverlaps(bounds, layerMask, triggers, except, context, visit);
+}
+
 void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
   if (!a || !b) {
     Log::Error("Physics.IgnoreCollision: both colliders must exist");

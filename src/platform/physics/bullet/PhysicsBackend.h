@@ -91,6 +91,8 @@ class PhysicsBackend {
   std::vector<Collider*> OverlapBounds(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers);
   void VisitOverlaps(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers,
                      const Physics::OverlapVisitor& visit);
+  void VisitOverlaps(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers, const Rigidbody* except,
+                     void* context, Physics::OverlapCallback visit);
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                      int layerMask, QueryTriggerInteraction triggers);
   bool RaycastAny(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
