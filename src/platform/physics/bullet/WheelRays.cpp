@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
 namespace mtb {
@@ -43,7 +45,45 @@ struct Probe {
     btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
                                     object->getWorldTransform(), *ray);
   }
+  void TestTerrain(const btCollisionObject* object) const;
 };
+
+// Hands the ray each triangle hit of a height field the way Bullet's own ray test does for one:
+// the hit normal turned into world axes, the triangle named in the shape info.
+struct TerrainHits final : btTriangleRaycastCallback {
+  TerrainHits(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray,
+              const btCollisionObject& object)
+      : btTriangleRaycastCallback(from, to, ray.m_flags), ray(ray), object(object) {}
+
+  btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId, int triangleIndex) override {
+    btCollisionWorld::LocalShapeInfo shapeInfo;
+    shapeInfo.m_shapePart = partId;
+    shapeInfo.m_triangleIndex = triangleIndex;
+    const btVector3 hitNormalWorld = object.getWorldTransform().getBasis() * hitNormalLocal;
+    btCollisionWorld::LocalRayResult result(&object, &shapeInfo, hitNormalWorld, hitFraction);
+    return ray.addSingleResult(result, true);
+  }
+
+  btCollisionWorld::RayResultCallback& ray;
+  const btCollisionObject& object;
+};
+
+// The height field's own ray walk, called straight: the general ray test would first sort out the
+// shape's kind and set up for convex shapes, a good part of a short wheel ray's cost.
+void Probe::TestTerrain(const btCollisionObject* object) const {
+  if (Done() || !ray->needsCollision(const_cast<btBroadphaseProxy*>(object->getBroadphaseHandle()))) return;
+  if (ray->m_flags & btTriangleRaycastCallback::kF_DisableHeightfieldAccelerator) {
+    Test(object);
+    return;
+  }
+  const auto* field = static_cast<const btHeightfieldTerrainShape*>(object->getCollisionShape());
+  const btTransform toLocal = object->getWorldTransform().inverse();
+  const btVector3 fromLocal = toLocal * from.getOrigin();
+  const btVector3 toLocalPoint = toLocal * to.getOrigin();
+  TerrainHits hits(fromLocal, toLocalPoint, *ray, *object);
+  hits.m_hitFraction = ray->m_closestHitFraction;
+  field->performRaycast(&hits, fromLocal, toLocalPoint);
+}
 
 struct StaticLeaves final : btDbvt::ICollide {
   const Probe* probe;
@@ -136,7 +176,7 @@ void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorl
   probe.length = direction.dot(to - from);
 
   for (const btCollisionObject* terrain : terrains_)
-    if (probe.MeetsLeaf(terrain)) probe.Test(terrain);
+    if (probe.MeetsLeaf(terrain)) probe.TestTerrain(terrain);
   if (statics_.m_root) {
     StaticLeaves leaves;
     leaves.probe = &probe;
