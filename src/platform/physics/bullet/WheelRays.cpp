@@ -85,14 +85,6 @@ void Probe::TestTerrain(const btCollisionObject* object) const {
   field->performRaycast(&hits, fromLocal, toLocalPoint);
 }
 
-struct StaticLeaves final : btDbvt::ICollide {
-  const Probe* probe;
-  void Process(const btDbvtNode* leaf) override {
-    const auto* object = static_cast<const btCollisionObject*>(leaf->data);
-    if (probe->MeetsLeaf(object)) probe->Test(object);
-  }
-};
-
 struct OverlapLeaves final : btDbvt::ICollide {
   const btDbvtVolume* box;
   btBroadphaseAabbCallback* visit;
@@ -131,6 +123,21 @@ void WheelRays::SetStatics(const std::vector<const btCollisionObject*>& statics,
     const btVector3 slack(kStaticSlack, kStaticSlack, kStaticSlack);
     statics_.insert(btDbvtVolume::FromMM(min - slack, max + slack), const_cast<btCollisionObject*>(object));
     ++staticCount_;
+  }
+  // The leaves in the order a ray's walk of the tree reaches them (the second child first).
+  staticLeaves_.clear();
+  if (statics_.m_root) {
+    std::vector<const btDbvtNode*> stack{statics_.m_root};
+    while (!stack.empty()) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        staticLeaves_.push_back(static_cast<const btCollisionObject*>(node->data));
+      }
+    }
   }
   staticsChanged_ = false;
 }
@@ -177,13 +184,13 @@ void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorl
 
   for (const btCollisionObject* terrain : terrains_)
     if (probe.MeetsLeaf(terrain)) probe.TestTerrain(terrain);
-  if (statics_.m_root) {
-    StaticLeaves leaves;
-    leaves.probe = &probe;
-    const btVector3 zero(0, 0, 0);
-    statics_.rayTestInternal(statics_.m_root, from, to, probe.inverse, probe.signs, probe.length, zero, zero, stack_,
-                             leaves);
-  }
+  // A piece's broad-phase box lies within its box in the tree and so within every box above it,
+  // and a ray that meets a box meets every box around it, with the same arithmetic: so a walk of
+  // the tree hands on exactly the pieces whose broad-phase box the ray meets. Past the root, test
+  // those boxes straight away, in the walk's order.
+  if (statics_.m_root && probe.Meets(statics_.m_root->volume.Mins(), statics_.m_root->volume.Maxs()))
+    for (const btCollisionObject* object : staticLeaves_)
+      if (probe.MeetsLeaf(object)) probe.Test(object);
   // A body is tested exactly when the world's ray test would test it: when the ray meets the
   // bounds the broad phase keeps for it (it may have moved past them since they were taken).
   btVector3 rayMin = from, rayMax = from;
