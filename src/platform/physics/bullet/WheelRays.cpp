@@ -69,7 +69,7 @@ struct TerrainHits final : btTriangleRaycastCallback {
 };
 
 // The height field's own ray walk, called straight: the general ray test would first sort out the
-// shape's kind and set up for convex shapes, a good part of a short wheel ray's cost.
+// shape's kind and set up for convex shapes, much of a short wheel ray's cost.
 void Probe::TestTerrain(const btCollisionObject* object) const {
   if (Done() || !ray->needsCollision(const_cast<btBroadphaseProxy*>(object->getBroadphaseHandle()))) return;
   if (ray->m_flags & btTriangleRaycastCallback::kF_DisableHeightfieldAccelerator) {
