@@ -201,9 +201,13 @@ struct Row {
   float gain;          // 1 / (inverseMass + soft)
   bool on;
 
-  Row() = default;  // left unset: the solver fills every row it uses
-  Row(const BodyState& body, const Vector3& point, const Vector3& dir)
-      : direction(dir), arm(Vector3::Cross(point - body.centerOfMass, dir)), soft(0.0f), cap(0.0f), gain(0.0f), on(false) {
+  // Filled in place, member by member: a Row built aside and copied in was read back in wide
+  // loads before its narrow stores had left the store buffer.
+  void Set(const BodyState& body, const Vector3& point, const Vector3& dir) {
+    direction = dir;
+    arm = Vector3::Cross(point - body.centerOfMass, dir);
+    soft = cap = gain = 0.0f;
+    on = false;
     linear = Vector3::Scale(dir, body.linearFactor) * body.inverseMass;
     angular = Vector3::Scale(InverseInertiaTimes(body, arm), body.angularFactor);
     inverseMass = Vector3::Dot(linear, dir) + Vector3::Dot(angular, arm);
@@ -245,8 +249,8 @@ void SolveTyres(BodyState& body, std::span<Tyre> tyres, float dt, int iterations
     // Filled in place: a whole Rows built aside and copied in was read back before its parts had
     // left the store buffer, stalling every tyre.
     Rows& r = rows[index];
-    r.forward = Row(body, t.point, t.forward);
-    r.sideways = Row(body, t.point, t.sideways);
+    r.forward.Set(body, t.point, t.forward);
+    r.sideways.Set(body, t.point, t.sideways);
     r.locked = false;
     r.capBrake = std::max(0.0f, t.brakeTorque) * dt;
     r.brakeImpulse = 0.0f;

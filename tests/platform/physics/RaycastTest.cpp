@@ -293,5 +293,28 @@ TEST_F(TriggerFreeQueriesTest, AgreeWithTheWorldsQueriesAsTheBodiesChange) {
   ExpectBothPathsAgree("after more steps");
 }
 
+// A turned, tilted terrain and a row of turned rocks overlapping one another: the faster path
+// tests the height field and each static piece its own way, and must still find what the world
+// finds, normals and all.
+TEST_F(TriggerFreeQueriesTest, AgreeOverATurnedTerrainAndManyStaticPieces) {
+  HeightField field;
+  field.columns = field.rows = 6;
+  field.cellSizeX = field.cellSizeZ = 1.5f;
+  for (int z = 0; z < field.rows; ++z)
+    for (int x = 0; x < field.columns; ++x) field.heights.push_back(0.4f * std::sin(x * 1.3f + z * 0.7f));
+  GameObject* turned = GameObject::Create("Turned terrain");
+  turned->transform()->SetPositionAndRotation({-2.0f, 1.5f, -6.0f}, Quaternion::Euler(8.0f, 35.0f, -5.0f));
+  ASSERT_TRUE(turned->AddComponent<TerrainCollider>()->SetHeightField(field));
+  for (int k = 0; k < 7; ++k) {
+    GameObject* rock = GameObject::Create("Rock row");
+    rock->transform()->SetPositionAndRotation({-6.5f + 2.1f * k, 1.0f + 0.3f * (k % 3), -1.0f + 0.4f * k},
+                                              Quaternion::Euler(0.0f, 20.0f * k, 10.0f * (k % 2)));
+    rock->AddComponent<BoxCollider>()->SetSize({2.5f, 0.8f + 0.2f * k, 1.2f});
+  }
+  ExpectBothPathsAgree("with the pieces placed");
+  Steps(30);
+  ExpectBothPathsAgree("once the bodies have landed on them");
+}
+
 }  // namespace
 }  // namespace mtb::test

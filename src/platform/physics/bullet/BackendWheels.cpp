@@ -20,6 +20,10 @@ struct WheelFrame {
   Vector3 forward;  // the wheel object's axes, world
   Vector3 right;
   Vector3 relativeOrigin;  // origin in the body object's frame
+  // The suspension ray, from the origin down to the tyre at full travel. Laid out here, well before
+  // the ray is cast: built just before, its parts were still on their way to memory when the ray
+  // callback copied them whole.
+  btVector3 rayFrom, rayTo;
 };
 
 float SpinInertia(const WheelCollider& wheel) {
@@ -109,6 +113,8 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt, bool direct
     f.right = bt::ToVec(axes.getColumn(0));
     f.up = bt::ToVec(axes.getColumn(1));
     f.forward = bt::ToVec(axes.getColumn(2));
+    f.rayFrom = bt::ToBt(f.origin);
+    f.rayTo = bt::ToBt(f.origin + -f.up * (wheel.suspensionDistance_ + wheel.radius_));
     positions[i] = f.relativeOrigin - b.appliedCenterOfMass;
   }
   // The shares change only when the wheels, the centre of mass or the mass do.
@@ -130,8 +136,8 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt, bool direct
     const float travel = wheel.suspensionDistance_;
     const float length = travel + radius;
     const Vector3 down = -f.up;
-    const btVector3 from = bt::ToBt(f.origin);
-    const btVector3 to = bt::ToBt(f.origin + down * length);
+    const btVector3& from = f.rayFrom;
+    const btVector3& to = f.rayTo;
     RayFilter filter;
     filter.backend = this;
     filter.hitTriggers = false;

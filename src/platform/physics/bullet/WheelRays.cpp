@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
 namespace mtb {
@@ -43,15 +45,45 @@ struct Probe {
     btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
                                     object->getWorldTransform(), *ray);
   }
+  void TestTerrain(const btCollisionObject* object) const;
 };
 
-struct StaticLeaves final : btDbvt::ICollide {
-  const Probe* probe;
-  void Process(const btDbvtNode* leaf) override {
-    const auto* object = static_cast<const btCollisionObject*>(leaf->data);
-    if (probe->MeetsLeaf(object)) probe->Test(object);
+// Hands the ray each triangle hit of a height field the way Bullet's own ray test does for one:
+// the hit normal turned into world axes, the triangle named in the shape info.
+struct TerrainHits final : btTriangleRaycastCallback {
+  TerrainHits(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray,
+              const btCollisionObject& object)
+      : btTriangleRaycastCallback(from, to, ray.m_flags), ray(ray), object(object) {}
+
+  btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId, int triangleIndex) override {
+    btCollisionWorld::LocalShapeInfo shapeInfo;
+    shapeInfo.m_shapePart = partId;
+    shapeInfo.m_triangleIndex = triangleIndex;
+    const btVector3 hitNormalWorld = object.getWorldTransform().getBasis() * hitNormalLocal;
+    btCollisionWorld::LocalRayResult result(&object, &shapeInfo, hitNormalWorld, hitFraction);
+    return ray.addSingleResult(result, true);
   }
+
+  btCollisionWorld::RayResultCallback& ray;
+  const btCollisionObject& object;
 };
+
+// The height field's own ray walk, called straight: the general ray test would first sort out the
+// shape's kind and set up for convex shapes, much of a short wheel ray's cost.
+void Probe::TestTerrain(const btCollisionObject* object) const {
+  if (Done() || !ray->needsCollision(const_cast<btBroadphaseProxy*>(object->getBroadphaseHandle()))) return;
+  if (ray->m_flags & btTriangleRaycastCallback::kF_DisableHeightfieldAccelerator) {
+    Test(object);
+    return;
+  }
+  const auto* field = static_cast<const btHeightfieldTerrainShape*>(object->getCollisionShape());
+  const btTransform toLocal = object->getWorldTransform().inverse();
+  const btVector3 fromLocal = toLocal * from.getOrigin();
+  const btVector3 toLocalPoint = toLocal * to.getOrigin();
+  TerrainHits hits(fromLocal, toLocalPoint, *ray, *object);
+  hits.m_hitFraction = ray->m_closestHitFraction;
+  field->performRaycast(&hits, fromLocal, toLocalPoint);
+}
 
 struct OverlapLeaves final : btDbvt::ICollide {
   const btDbvtVolume* box;
@@ -91,6 +123,21 @@ void WheelRays::SetStatics(const std::vector<const btCollisionObject*>& statics,
     const btVector3 slack(kStaticSlack, kStaticSlack, kStaticSlack);
     statics_.insert(btDbvtVolume::FromMM(min - slack, max + slack), const_cast<btCollisionObject*>(object));
     ++staticCount_;
+  }
+  // The leaves in the order a ray's walk of the tree reaches them (the second child first).
+  staticLeaves_.clear();
+  if (statics_.m_root) {
+    std::vector<const btDbvtNode*> stack{statics_.m_root};
+    while (!stack.empty()) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        staticLeaves_.push_back(static_cast<const btCollisionObject*>(node->data));
+      }
+    }
   }
   staticsChanged_ = false;
 }
@@ -136,14 +183,14 @@ void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorl
   probe.length = direction.dot(to - from);
 
   for (const btCollisionObject* terrain : terrains_)
-    if (probe.MeetsLeaf(terrain)) probe.Test(terrain);
-  if (statics_.m_root) {
-    StaticLeaves leaves;
-    leaves.probe = &probe;
-    const btVector3 zero(0, 0, 0);
-    statics_.rayTestInternal(statics_.m_root, from, to, probe.inverse, probe.signs, probe.length, zero, zero, stack_,
-                             leaves);
-  }
+    if (probe.MeetsLeaf(terrain)) probe.TestTerrain(terrain);
+  // A piece's broad-phase box lies within its box in the tree and so within every box above it,
+  // and a ray that meets a box meets every box around it, with the same arithmetic: so a walk of
+  // the tree hands on exactly the pieces whose broad-phase box the ray meets. Past the root, test
+  // those boxes straight away, in the walk's order.
+  if (statics_.m_root && probe.Meets(statics_.m_root->volume.Mins(), statics_.m_root->volume.Maxs()))
+    for (const btCollisionObject* object : staticLeaves_)
+      if (probe.MeetsLeaf(object)) probe.Test(object);
   // A body is tested exactly when the world's ray test would test it: when the ray meets the
   // bounds the broad phase keeps for it (it may have moved past them since they were taken).
   btVector3 rayMin = from, rayMax = from;

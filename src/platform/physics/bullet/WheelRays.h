@@ -44,7 +44,8 @@ class WheelRays {
   bool staticsChanged_ = true;
   btDbvt statics_;                                  // static pieces other than terrains
   int staticCount_ = 0;                             // its leaves (clearing the tree keeps its count)
-  mutable btAlignedObjectArray<const btDbvtNode*> stack_, overlapStack_;  // for walking it
+  std::vector<const btCollisionObject*> staticLeaves_;  // its leaves, in a ray's walk order
+  mutable btAlignedObjectArray<const btDbvtNode*> overlapStack_;  // for walking it
   mutable bool overlapping_ = false;
   std::vector<const btCollisionObject*> terrains_;  // height fields: they meet nearly every ray
   int triggers_ = 0;                                // in the world, never met by a wheel
