@@ -24,8 +24,8 @@ namespace {
 constexpr int kGroundLayers = 31;
 constexpr float kGroundRay = 2.0f;  // metres below each wheel collider
 
-float Roll(const Transform& t) { return t.localEulerAngles().z; }
-float Pitch(const Transform& t) { return t.localEulerAngles().x; }
+float Roll(const Transform& t) { return t.localEulerAngleZ(); }
+float Pitch(const Transform& t) { return t.localEulerAngleX(); }
 
 }  // namespace
 
@@ -132,7 +132,7 @@ void bicycle_code::FixedUpdate() {
   }
   // 6. The swing arm follows the rear wheel's travel.
   if (drawn && rearPend && meshRearWheel) {
-    const Vector3 e = rearPendulumn->localEulerAngles();
+    const Vector3 e = rearPendulumn->localEulerAngles(Quaternion::kYaw | Quaternion::kRoll);
     rearPendulumn->SetLocalEulerAngles(Vector3(meshRearWheel->transform()->localPosition().y * 100.0f - 8.0f, e.y, e.z));
   }
   // 7. The lower fork leg follows the front wheel, which moves back as the fork compresses.
@@ -342,7 +342,7 @@ void bicycle_code::CentreWeight() {
 }
 
 void bicycle_code::CrashTest() {
-  const Vector3 attitude = transform()->localEulerAngles();
+  const Vector3 attitude = transform()->localEulerAngles(Quaternion::kPitch | Quaternion::kRoll);
   const float r = attitude.z;  // roll
   const float p = attitude.x;  // pitch
   const bool inBand = (crashAngle01 <= r && r <= crashAngle02) || (crashAngle03 <= p && p <= crashAngle04);

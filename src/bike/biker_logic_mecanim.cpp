@@ -57,7 +57,7 @@ void biker_logic_mecanim::Update() {
   const float dt = Time::deltaTime();
   // 1.
   const Vector3 joint = fakeCharPhysJoint->localEulerAngles();
-  transform()->SetLocalEulerAngles(Vector3(joint.x, joint.y, transform()->localEulerAngles().z));
+  transform()->SetLocalEulerAngles(Vector3(joint.x, joint.y, transform()->localEulerAngleZ()));
   // 2.-5. The blends follow steering and pedalling, then the weight shift.
   ResolveParameters();
   Follow(bikerLeanAngle, input.Horizontal, 3, leanId_);
@@ -120,7 +120,7 @@ void biker_logic_mecanim::StandingAndReverse() {
   if (s <= 5 && !reversing) {
     reverseSpeed = 0;
     animator.SetFloat(reverseSpeedId_, 0);
-    const Vector3 attitude = bikeRideOn->transform()->localEulerAngles();
+    const Vector3 attitude = bikeRideOn->transform()->localEulerAngles(Quaternion::kPitch | Quaternion::kRoll);
     const bool upright = (attitude.z <= 15 || attitude.z >= 345) && (attitude.x <= 10 || attitude.x >= 350);
     if (upright) {
       animator.SetLayerWeight(kStandingLayer, (5 - s) / 5);  // a foot goes down as the bike stops

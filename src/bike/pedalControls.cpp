@@ -39,7 +39,7 @@ void pedalControls::FixedUpdate() {
     if (energy_ < 10) energy_ += 0.01f;
     if (CoM) {
       if (veloMan && std::fabs(CoM->localPosition().x) < 0.1f) {
-        const Vector3 e = veloMan->localEulerAngles();
+        const Vector3 e = veloMan->localEulerAngles(Quaternion::kPitch | Quaternion::kYaw);
         veloMan->SetLocalEulerAngles(Vector3(e.x, e.y, CoM->localPosition().x * 200.0f));
       }
       // The centre of mass sways between -0.02 and +0.02 with the crank.

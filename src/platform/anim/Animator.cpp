@@ -364,6 +364,15 @@ void Animator::AdvanceLayer(int layerIndex, float dt, std::vector<Pending>& pend
 }
 
 void Animator::ApplyCurves() {
+  // Motionless states (a rider's timed ones) animate nothing: then no value is blended or handed
+  // to a binding, and the animated values are none.
+  bool sampled = false;
+  for (const LayerState& layer : layers_)
+    sampled = sampled || (layer.current && layer.current->motion) || (layer.next && layer.next->motion);
+  if (!sampled) {
+    animated_.clear();
+    return;
+  }
   std::map<std::string, float, std::less<>> result;
   for (size_t i = 0; i < layers_.size(); ++i) {
     const LayerState& layer = layers_[i];

@@ -26,6 +26,10 @@ struct Quaternion {
   // The Euler angles of this rotation, each in [0, 360). Pitch is read in [-90, 90] (then wrapped,
   // so -10 reads 350); looking straight up or down all turning is reported as yaw and roll is 0.
   Vector3 eulerAngles() const;
+  // Only the angles named (kPitch | kYaw | kRoll), each exactly as eulerAngles() gives it; the
+  // others read 0.
+  enum EulerAxis : unsigned { kPitch = 1, kYaw = 2, kRoll = 4 };
+  Vector3 eulerAngles(unsigned axes) const;
   void SetEulerAngles(const Vector3& degrees) { *this = Euler(degrees); }
 
   // Rotation of angleDeg about axis (any length; a zero axis gives identity).
