@@ -93,13 +93,17 @@ Vector3 Quaternion::eulerAngles(unsigned axes) const {
   // Entries of the rotation matrix R = Ry(yaw) * Rx(pitch) * Rz(roll) that the angles come from.
   const double r10 = 2.0 * (x * y + w * z);
   const double r11 = 1.0 - 2.0 * (x * x + z * z);
-  const double cosPitch = std::sqrt(r10 * r10 + r11 * r11);
-
-  double pitch = 0, yaw = 0, roll = 0;
+  const double sinPitch = 2.0 * (w * x - y * z);  // -r12
+  // cos(pitch) = sqrt(cosSquared). The square root is taken only where its value is used: whether
+  // it falls below the gimbal limit is plain from cosSquared away from the limit (the root is
+  // correctly rounded, so it keeps the order), and a level pitch is atan2 of a zero.
+  const double cosSquared = r10 * r10 + r11 * r11;
   // Below this cos(pitch) the yaw/roll split is float noise (within ~0.0006 degrees of a pole).
   constexpr double kGimbalCos = 1e-5;
-  if (cosPitch < kGimbalCos) {
-    const double sinPitch = 2.0 * (w * x - y * z);  // -r12
+  const bool gimbal = cosSquared >= 1e-9 ? false : cosSquared < 1e-11 ? true : std::sqrt(cosSquared) < kGimbalCos;
+
+  double pitch = 0, yaw = 0, roll = 0;
+  if (gimbal) {
     pitch = sinPitch > 0.0 ? 90.0 : -90.0;
     if (axes & kYaw) {
       const double r00 = 1.0 - 2.0 * (y * y + z * z);
@@ -108,8 +112,8 @@ Vector3 Quaternion::eulerAngles(unsigned axes) const {
     }
   } else {
     if (axes & kPitch) {
-      const double sinPitch = 2.0 * (w * x - y * z);  // -r12
-      pitch = Atan2(sinPitch, cosPitch) * kRad2Deg;
+      const bool level = sinPitch == 0.0 && cosSquared > 0.0;
+      pitch = (level ? sinPitch : std::atan2(sinPitch, std::sqrt(cosSquared))) * kRad2Deg;
     }
     if (axes & kYaw) {
       const double r02 = 2.0 * (x * z + w * y);

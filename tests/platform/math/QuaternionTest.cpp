@@ -263,6 +263,9 @@ TEST(Quaternion, EulerAnglesOfSomeAxesGiveTheSameBitsAsTheFullFormula) {
       Quaternion::Euler(10, 20, 30),
       Quaternion::Euler(90, 40, 0),           // at the pole
       Quaternion::Euler(-89.9999f, 10, 5),    // just off it
+      Quaternion::Euler(89.999f, 10, 5),      // near the gimbal limit, on either side of it
+      Quaternion::Euler(-89.9995f, 0, 20),
+      Quaternion::Euler(89.99f, 0, 0),
       {-0.0f, -0.0f, -0.0f, 1.0f},            // negative zeros
       {0.0f, 0.0f, 0.0f, -1.0f},              // identity the other way round
       {0.0f, 0.0f, 1.0f, 0.0f},               // half a turn: a zero over a negative number
