@@ -1,6 +1,8 @@
 #include "bike/bicycle_code.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "bike/ChaseCamera.h"
 #include "bike/biker_logic_mecanim.h"
@@ -23,6 +25,15 @@ namespace {
 // Layers 0..4: the ground test ignores bikes (layer "Player") and anything else above 4.
 constexpr int kGroundLayers = 31;
 constexpr float kGroundRay = 2.0f;  // metres below each wheel collider
+
+// The tangent of how far an angle may stray from 0 either way and still be outside the band
+// [from, to] of 0..360 degrees by a hundredth of a degree (far more than the angles' rounding),
+// or 0 when the band leaves no such room.
+double TanClearOfBand(float from, float to) {
+  const double room = std::min(static_cast<double>(from), 360.0 - to) - 0.01;
+  if (!(from <= to) || !(room > 0.0)) return 0.0;
+  return std::tan(std::min(room, 89.0) * (3.14159265358979323846 / 180.0));
+}
 
 float Roll(const Transform& t) { return t.localEulerAngleZ(); }
 float Pitch(const Transform& t) { return t.localEulerAngleX(); }
@@ -342,6 +353,14 @@ void bicycle_code::CentreWeight() {
 }
 
 void bicycle_code::CrashTest() {
+  // Riding near level is plainly clear of both bands: then the angles themselves are not needed.
+  const float bands[4] = {crashAngle01, crashAngle02, crashAngle03, crashAngle04};
+  if (std::memcmp(bands, clearOfBands_, sizeof bands) != 0) {
+    std::memcpy(clearOfBands_, bands, sizeof bands);
+    tanClearRoll_ = TanClearOfBand(crashAngle01, crashAngle02);
+    tanClearPitch_ = TanClearOfBand(crashAngle03, crashAngle04);
+  }
+  if (transform()->localRotation().CertainlyLevelWithin(tanClearPitch_, tanClearRoll_)) return;
   const Vector3 attitude = transform()->localEulerAngles(Quaternion::kPitch | Quaternion::kRoll);
   const float r = attitude.z;  // roll
   const float p = attitude.x;  // pitch

@@ -125,6 +125,20 @@ Vector3 Quaternion::eulerAngles(unsigned axes) const {
   return {axes & kPitch ? Wrap360(pitch) : 0.0f, axes & kYaw ? Wrap360(yaw) : 0.0f, axes & kRoll ? Wrap360(roll) : 0.0f};
 }
 
+bool Quaternion::CertainlyLevelWithin(double tanPitch, double tanRoll) const {
+  // The same entries eulerAngles() takes its angles from. Away from the pole pitch is
+  // atan2(sinPitch, sqrt(cosSquared)) and roll atan2(r10, r11): each within its angle exactly when
+  // the ratio is within the tangent, and the squares compare like their roots.
+  const Quaternion q = normalized();
+  const double x = q.x, y = q.y, z = q.z, w = q.w;
+  const double r10 = 2.0 * (x * y + w * z);
+  const double r11 = 1.0 - 2.0 * (x * x + z * z);
+  const double sinPitch = 2.0 * (w * x - y * z);
+  const double cosSquared = r10 * r10 + r11 * r11;
+  return cosSquared >= 1e-9 && sinPitch * sinPitch < tanPitch * tanPitch * cosSquared && r11 > 0.0 &&
+         std::fabs(r10) < tanRoll * r11;
+}
+
 Quaternion Quaternion::AngleAxis(float angleDeg, const Vector3& axis) {
   const Vector3 unit = axis.normalized();
   if (unit == Vector3::zero) return identity;

@@ -287,5 +287,28 @@ TEST(Quaternion, EulerAnglesOfSomeAxesGiveTheSameBitsAsTheFullFormula) {
   }
 }
 
+TEST(Quaternion, CertainlyLevelWithinNeverClaimsAnAngleThatReadsOutside) {
+  const double tan10 = std::tan(10.0 * 3.14159265358979323846 / 180.0);
+  const double tan30 = std::tan(30.0 * 3.14159265358979323846 / 180.0);
+  auto within = [](float angle, float limit) { return angle <= limit || angle >= 360.0f - limit; };
+  int claimed = 0;
+  for (float pitch = -95.0f; pitch <= 95.0f; pitch += 0.625f)
+    for (float roll : {-180.0f, -40.0f, -30.001f, -29.999f, -10.0f, -9.999f, -0.5f, 0.0f, 5.0f, 10.001f, 29.99f, 90.0f})
+      for (float yaw : {0.0f, 75.0f, -160.0f}) {
+        const Quaternion q = Quaternion::Euler(pitch, yaw, roll);
+        const Vector3 e = q.eulerAngles();
+        if (q.CertainlyLevelWithin(tan10, tan30)) {
+          ++claimed;
+          EXPECT_TRUE(within(e.x, 10) && within(e.z, 30)) << pitch << " " << yaw << " " << roll << " reads " << e;
+        }
+      }
+  EXPECT_GT(claimed, 0);
+  // Plainly level rotations are told level; a pole or a bike on its side is not.
+  EXPECT_TRUE(Quaternion::Euler(1, 30, -2).CertainlyLevelWithin(tan10, tan30));
+  EXPECT_FALSE(Quaternion::Euler(90, 0, 0).CertainlyLevelWithin(tan10, tan30));
+  EXPECT_FALSE(Quaternion::Euler(0, 0, 180).CertainlyLevelWithin(tan10, tan30));
+  EXPECT_FALSE(Quaternion::identity.CertainlyLevelWithin(0, 0));  // no room at all
+}
+
 }  // namespace
 }  // namespace mtb
