@@ -1,6 +1,8 @@
 #include "bike/bicycle_code.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "bike/ChaseCamera.h"
 #include "bike/biker_logic_mecanim.h"
@@ -24,8 +26,17 @@ namespace {
 constexpr int kGroundLayers = 31;
 constexpr float kGroundRay = 2.0f;  // metres below each wheel collider
 
-float Roll(const Transform& t) { return t.localEulerAngles().z; }
-float Pitch(const Transform& t) { return t.localEulerAngles().x; }
+// The tangent of how far an angle may stray from 0 either way and still be outside the band
+// [from, to] of 0..360 degrees by a hundredth of a degree (far more than the angles' rounding),
+// or 0 when the band leaves no such room.
+double TanClearOfBand(float from, float to) {
+  const double room = std::min(static_cast<double>(from), 360.0 - to) - 0.01;
+  if (!(from <= to) || !(room > 0.0)) return 0.0;
+  return std::tan(std::min(room, 89.0) * (3.14159265358979323846 / 180.0));
+}
+
+float Roll(const Transform& t) { return t.localEulerAngleZ(); }
+float Pitch(const Transform& t) { return t.localEulerAngleX(); }
 
 }  // namespace
 
@@ -132,7 +143,7 @@ void bicycle_code::FixedUpdate() {
   }
   // 6. The swing arm follows the rear wheel's travel.
   if (drawn && rearPend && meshRearWheel) {
-    const Vector3 e = rearPendulumn->localEulerAngles();
+    const Vector3 e = rearPendulumn->localEulerAngles(Quaternion::kYaw | Quaternion::kRoll);
     rearPendulumn->SetLocalEulerAngles(Vector3(meshRearWheel->transform()->localPosition().y * 100.0f - 8.0f, e.y, e.z));
   }
   // 7. The lower fork leg follows the front wheel, which moves back as the fork compresses.
@@ -342,7 +353,15 @@ void bicycle_code::CentreWeight() {
 }
 
 void bicycle_code::CrashTest() {
-  const Vector3 attitude = transform()->localEulerAngles();
+  // Riding near level is plainly clear of both bands: then the angles themselves are not needed.
+  const float bands[4] = {crashAngle01, crashAngle02, crashAngle03, crashAngle04};
+  if (std::memcmp(bands, clearOfBands_, sizeof bands) != 0) {
+    std::memcpy(clearOfBands_, bands, sizeof bands);
+    tanClearRoll_ = TanClearOfBand(crashAngle01, crashAngle02);
+    tanClearPitch_ = TanClearOfBand(crashAngle03, crashAngle04);
+  }
+  if (transform()->localRotation().CertainlyLevelWithin(tanClearPitch_, tanClearRoll_)) return;
+  const Vector3 attitude = transform()->localEulerAngles(Quaternion::kPitch | Quaternion::kRoll);
   const float r = attitude.z;  // roll
   const float p = attitude.x;  // pitch
   const bool inBand = (crashAngle01 <= r && r <= crashAngle02) || (crashAngle03 <= p && p <= crashAngle04);

@@ -141,6 +141,10 @@ class bicycle_code final : public Behaviour {
   float currentRearWheelMotorTorque = 0;
   float currentRearBrakeTorque = 0;
   int crashCount_ = 0;
+  // The crash bands these were worked out for, and the tangents of how far pitch and roll may
+  // stray from level while plainly clear of them (0: no such room).
+  float clearOfBands_[4] = {-1, -1, -1, -1};
+  double tanClearPitch_ = 0, tanClearRoll_ = 0;
   int respawnCount_ = 0;
   int restartCount_ = 0;
   bool respawning_ = false;

@@ -27,50 +27,54 @@ void biker_logic_mecanim::Start() {
 }
 
 // The blend parameters by id, looked up again only when the animator's controller changes.
-void biker_logic_mecanim::ResolveParameters() {
-  const AnimatorController* controller = myAnimator ? myAnimator->runtimeAnimatorController() : nullptr;
+void biker_logic_mecanim::ResolveParameters(Animator* animator) {
+  const AnimatorController* controller = animator ? animator->runtimeAnimatorController() : nullptr;
   if (!controller || controller == parametersOf_.Get()) return;
   parametersOf_ = const_cast<AnimatorController*>(controller);
-  leanId_ = myAnimator->ParameterId("lean");
-  moveAlongId_ = myAnimator->ParameterId("moveAlong");
-  reverseSpeedId_ = myAnimator->ParameterId("reverseSpeed");
+  leanId_ = animator->ParameterId("lean");
+  moveAlongId_ = animator->ParameterId("moveAlong");
+  reverseSpeedId_ = animator->ParameterId("reverseSpeed");
 }
 
 // Moves a blend value towards the input at `rate` per second, never past the input itself.
-void biker_logic_mecanim::Follow(float& value, float input, float rate, int parameter) {
+void biker_logic_mecanim::Follow(Animator* animator, float& value, float input, float rate, int parameter) {
   const float step = rate * Time::deltaTime();
   if (input < 0 && value > -1) {
     value -= step;
     if (value < input) value = input;
-    if (myAnimator) myAnimator->SetFloat(parameter, value);
+    if (animator) animator->SetFloat(parameter, value);
   }
   if (input > 0 && value < 1) {
     value += step;
     if (value > input) value = input;
-    if (myAnimator) myAnimator->SetFloat(parameter, value);
+    if (animator) animator->SetFloat(parameter, value);
   }
 }
 
 void biker_logic_mecanim::Update() {
-  if (!fakeCharPhysJoint || !outsideControls) return;
-  const controlHub& input = *outsideControls;
+  const Transform* const fakeJoint = fakeCharPhysJoint.Get();
+  const controlHub* const hub = outsideControls.Get();
+  if (!fakeJoint || !hub) return;
+  const controlHub& input = *hub;
   const float dt = Time::deltaTime();
   // 1.
-  const Vector3 joint = fakeCharPhysJoint->localEulerAngles();
-  transform()->SetLocalEulerAngles(Vector3(joint.x, joint.y, transform()->localEulerAngles().z));
+  Transform& self = *transform();
+  const Vector3 joint = fakeJoint->localEulerAngles();
+  self.SetLocalEulerAngles(Vector3(joint.x, joint.y, self.localEulerAngleZ()));
   // 2.-5. The blends follow steering and pedalling, then the weight shift.
-  ResolveParameters();
-  Follow(bikerLeanAngle, input.Horizontal, 3, leanId_);
-  Follow(bikerMoveAlong, input.Vertical, 3, moveAlongId_);
-  Follow(bikerLeanAngle, input.HorizontalMassShift, 3, leanId_);
-  Follow(bikerMoveAlong, input.VerticalMassShift, 3, moveAlongId_);
+  Animator* const animator = myAnimator.Get();
+  ResolveParameters(animator);
+  Follow(animator, bikerLeanAngle, input.Horizontal, 3, leanId_);
+  Follow(animator, bikerMoveAlong, input.Vertical, 3, moveAlongId_);
+  Follow(animator, bikerLeanAngle, input.HorizontalMassShift, 3, leanId_);
+  Follow(animator, bikerMoveAlong, input.VerticalMassShift, 3, moveAlongId_);
   // 6.
   if (input.restartBike) {
     DestroyRagdoll();
     ragdollLaunched = false;
   }
   // 7.
-  Relax(dt);
+  Relax(animator, input, dt);
   // 8.
   // The name is searched last: it only matters once the bike has crashed.
   if (bikeStatusCrashed && bikeStatusCrashed->crashed && !ragdollLaunched && bikeRideOn &&
@@ -86,41 +90,44 @@ void biker_logic_mecanim::Update() {
   StandingAndReverse();
 }
 
-void biker_logic_mecanim::Relax(float dt) {
-  const controlHub& input = *outsideControls;
+void biker_logic_mecanim::Relax(Animator* animator, const controlHub& input, float dt) {
   if (input.Horizontal == 0 && input.HorizontalMassShift == 0) {
     if (bikerLeanAngle > 0) {
       bikerLeanAngle = Mathf::Clamp(bikerLeanAngle - 6 * dt, 0.0f, 6.0f);
-      if (myAnimator) myAnimator->SetFloat(leanId_, bikerLeanAngle);
+      if (animator) animator->SetFloat(leanId_, bikerLeanAngle);
     }
     if (bikerLeanAngle < 0) {
       bikerLeanAngle = Mathf::Clamp(bikerLeanAngle + 6 * dt, -6.0f, 0.0f);
-      if (myAnimator) myAnimator->SetFloat(leanId_, bikerLeanAngle);
+      if (animator) animator->SetFloat(leanId_, bikerLeanAngle);
     }
   }
   // No clamp here: a value nearer 0 than 2·dt overshoots and comes back in the same frame.
   if (input.Vertical == 0 && input.VerticalMassShift == 0) {
     if (bikerMoveAlong > 0) {
       bikerMoveAlong -= 2 * dt;
-      if (myAnimator) myAnimator->SetFloat(moveAlongId_, bikerMoveAlong);
+      if (animator) animator->SetFloat(moveAlongId_, bikerMoveAlong);
     }
     if (bikerMoveAlong < 0) {
       bikerMoveAlong += 2 * dt;
-      if (myAnimator) myAnimator->SetFloat(moveAlongId_, bikerMoveAlong);
+      if (animator) animator->SetFloat(moveAlongId_, bikerMoveAlong);
     }
   }
 }
 
 void biker_logic_mecanim::StandingAndReverse() {
-  if (!bikeRideOn || !bikeStatusCrashed || !myAnimator) return;
-  const float speed = bikeBody ? bikeBody->velocity().magnitude() : 0;
+  GameObject* const bikeObject = bikeRideOn.Get();
+  const bicycle_code* const bike = bikeStatusCrashed.Get();
+  Animator* const found = myAnimator.Get();
+  if (!bikeObject || !bike || !found) return;
+  const Rigidbody* const body = bikeBody.Get();
+  const float speed = body ? body->velocity().magnitude() : 0;
   const float s = Mathf::Round(speed * 3.6f * 10.0f) * 0.1f;
-  const bool reversing = bikeStatusCrashed->isReverseOn;
-  Animator& animator = *myAnimator;
+  const bool reversing = bike->isReverseOn;
+  Animator& animator = *found;
   if (s <= 5 && !reversing) {
     reverseSpeed = 0;
     animator.SetFloat(reverseSpeedId_, 0);
-    const Vector3 attitude = bikeRideOn->transform()->localEulerAngles();
+    const Vector3 attitude = bikeObject->transform()->localEulerAngles(Quaternion::kPitch | Quaternion::kRoll);
     const bool upright = (attitude.z <= 15 || attitude.z >= 345) && (attitude.x <= 10 || attitude.x >= 350);
     if (upright) {
       animator.SetLayerWeight(kStandingLayer, (5 - s) / 5);  // a foot goes down as the bike stops
@@ -131,7 +138,7 @@ void biker_logic_mecanim::StandingAndReverse() {
     animator.SetLayerWeight(kReverseLayer, 1);
     IK_rightLegWeight = 0;
     IK_leftLegWeight = 0;
-    reverseSpeed = bikeStatusCrashed->bikeSpeed / 3;
+    reverseSpeed = bike->bikeSpeed / 3;
     animator.SetFloat(reverseSpeedId_, reverseSpeed);
     if (reverseSpeed >= 1) reverseSpeed = 1;
     animator.SetSpeed(reverseSpeed);

@@ -50,9 +50,10 @@ class biker_logic_mecanim final : public Behaviour, public IAnimatorIKHandler {
   Transform* lookPoint() const { return lookPoint_; }
 
  private:
-  void Follow(float& value, float input, float rate, int parameter);
-  void ResolveParameters();
-  void Relax(float dt);
+  // The animator, when there is one, is looked up once per frame and handed down.
+  void Follow(Animator* animator, float& value, float input, float rate, int parameter);
+  void ResolveParameters(Animator* animator);
+  void Relax(Animator* animator, const controlHub& input, float dt);
   void SpawnRagdoll();
   void StandingAndReverse();
 

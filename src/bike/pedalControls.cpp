@@ -31,21 +31,26 @@ void pedalControls::TurnCrank(float degrees) {
 }
 
 void pedalControls::FixedUpdate() {
-  if (!linkToBike || !outsideControls) return;
-  const float bikeSpeed = linkToBike->bikeSpeed;
-  if (outsideControls->Vertical > 0) {
+  // Each link is looked up once: nothing here can destroy what they point to.
+  const bicycle_code* const bike = linkToBike.Get();
+  const controlHub* const hub = outsideControls.Get();
+  if (!bike || !hub) return;
+  Transform* const com = CoM.Get();
+  Transform* const figure = veloMan.Get();
+  const float bikeSpeed = bike->bikeSpeed;
+  if (hub->Vertical > 0) {
     // 1. Pedalling.
     TurnCrank(bikeSpeed * 0.25f);
     if (energy_ < 10) energy_ += 0.01f;
-    if (CoM) {
-      if (veloMan && std::fabs(CoM->localPosition().x) < 0.1f) {
-        const Vector3 e = veloMan->localEulerAngles();
-        veloMan->SetLocalEulerAngles(Vector3(e.x, e.y, CoM->localPosition().x * 200.0f));
+    if (com) {
+      if (figure && std::fabs(com->localPosition().x) < 0.1f) {
+        const Vector3 e = figure->localEulerAngles(Quaternion::kPitch | Quaternion::kYaw);
+        figure->SetLocalEulerAngles(Vector3(e.x, e.y, com->localPosition().x * 200.0f));
       }
       // The centre of mass sways between -0.02 and +0.02 with the crank.
-      Vector3 c = CoM->localPosition();
+      Vector3 c = com->localPosition();
       c.x = std::fabs(transform()->localRotation().x) / 25.0f - 0.02f;
-      CoM->SetLocalPosition(c);
+      com->SetLocalPosition(c);
     }
   } else if (energy_ > 0) {
     // 2. Coasting spends the stored energy; the crank slows and stops.
@@ -54,10 +59,10 @@ void pedalControls::FixedUpdate() {
     energy_ -= 0.1f;
   }
   // 3.
-  if (veloMan) {
-    Vector3 p = veloMan->localPosition();
-    p.x = outsideControls->Horizontal / 10.0f;
-    veloMan->SetLocalPosition(p);
+  if (figure) {
+    Vector3 p = figure->localPosition();
+    p.x = hub->Horizontal / 10.0f;
+    figure->SetLocalPosition(p);
   }
 }
 

@@ -287,8 +287,8 @@ void Animator::ConsumeTriggers(const AnimatorStateTransition& transition) {
       const_cast<ParameterValue*>(p)->value = 0.0f;
 }
 
-const AnimatorStateTransition* Animator::ChooseTransition(const LayerState& layer, int layerIndex) const {
-  const AnimatorControllerLayer& authored = controller_->layer(layerIndex);
+const AnimatorStateTransition* Animator::ChooseTransition(const AnimatorControllerLayer& authored,
+                                                          const LayerState& layer) const {
   auto fires = [&](const AnimatorStateTransition& t) {
     if (!t.destination) return false;
     if (t.conditions.empty() && !t.hasExitTime) return false;  // would fire every frame
@@ -328,11 +328,12 @@ void Animator::AdvanceStateTime(int layerIndex, const AnimatorState* state, floa
   }
 }
 
-void Animator::AdvanceLayer(int layerIndex, float dt, std::vector<Pending>& pending) {
+void Animator::AdvanceLayer(const AnimatorController& controller, int layerIndex, float dt,
+                            std::vector<Pending>& pending) {
   LayerState& layer = layers_[static_cast<size_t>(layerIndex)];
   if (!layer.current) return;
   if (!layer.next) {
-    if (const AnimatorStateTransition* t = ChooseTransition(layer, layerIndex)) {
+    if (const AnimatorStateTransition* t = ChooseTransition(controller.layer(layerIndex), layer)) {
       ConsumeTriggers(*t);
       if (t->duration > 0.0f) {
         layer.next = t->destination;
@@ -364,6 +365,15 @@ void Animator::AdvanceLayer(int layerIndex, float dt, std::vector<Pending>& pend
 }
 
 void Animator::ApplyCurves() {
+  // Motionless states (a rider's timed ones) animate nothing: then no value is blended or handed
+  // to a binding, and the animated values are none.
+  bool sampled = false;
+  for (const LayerState& layer : layers_)
+    sampled = sampled || (layer.current && layer.current->motion) || (layer.next && layer.next->motion);
+  if (!sampled) {
+    animated_.clear();
+    return;
+  }
   std::map<std::string, float, std::less<>> result;
   for (size_t i = 0; i < layers_.size(); ++i) {
     const LayerState& layer = layers_[i];
@@ -397,10 +407,11 @@ void Animator::ApplyCurves() {
 }
 
 void Animator::Advance(float deltaSeconds) {
-  if (!controller_ || layers_.empty()) return;
+  const AnimatorController* controller = controller_.Get();
+  if (!controller || layers_.empty()) return;
   const float dt = std::isnan(deltaSeconds) ? 0.0f : Mathf::Max(deltaSeconds, 0.0f) * Mathf::Max(speed_, 0.0f);
   std::vector<Pending> pending;
-  for (int i = 0; i < layerCount(); ++i) AdvanceLayer(i, dt, pending);
+  for (int i = 0; i < layerCount(); ++i) AdvanceLayer(*controller, i, dt, pending);
   ApplyCurves();
 
   // Handlers run last: they may set triggers, load scenes or destroy this very object.

@@ -142,9 +142,9 @@ class Animator final : public Behaviour {
   void Reset();
   bool ConditionsHold(const AnimatorStateTransition& transition) const;
   void ConsumeTriggers(const AnimatorStateTransition& transition);
-  const AnimatorStateTransition* ChooseTransition(const LayerState& layer, int layerIndex) const;
+  const AnimatorStateTransition* ChooseTransition(const AnimatorControllerLayer& authored, const LayerState& layer) const;
   void EnterState(LayerState& layer, const AnimatorStateTransition& transition);
-  void AdvanceLayer(int layerIndex, float dt, std::vector<Pending>& pending);
+  void AdvanceLayer(const AnimatorController& controller, int layerIndex, float dt, std::vector<Pending>& pending);
   void AdvanceStateTime(int layerIndex, const AnimatorState* state, float& time, bool& fresh, bool& endReported,
                         float dt, std::vector<Pending>& pending);
   void ApplyCurves();

@@ -228,12 +228,19 @@ void Transform::Translate(const Vector3& translation, Space relativeTo) {
   SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(translation) : translation));
 }
 
-Vector3 Transform::localEulerAngles() const {
+const Vector3& Transform::LocalEuler(unsigned axes) const {
   // Compared bit for bit, so the answer is always the one the rotation itself gives.
-  if (!eulerKnown_ || std::memcmp(&eulerOf_, &localRotation_, sizeof localRotation_) != 0) {
-    localEuler_ = localRotation_.eulerAngles();
+  if (std::memcmp(&eulerOf_, &localRotation_, sizeof localRotation_) != 0) {
     eulerOf_ = localRotation_;
-    eulerKnown_ = true;
+    eulerAxesKnown_ = 0;
+  }
+  const unsigned missing = axes & ~eulerAxesKnown_;
+  if (missing != 0) {
+    const Vector3 e = localRotation_.eulerAngles(missing);
+    if (missing & Quaternion::kPitch) localEuler_.x = e.x;
+    if (missing & Quaternion::kYaw) localEuler_.y = e.y;
+    if (missing & Quaternion::kRoll) localEuler_.z = e.z;
+    eulerAxesKnown_ |= missing;
   }
   return localEuler_;
 }

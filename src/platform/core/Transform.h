@@ -29,7 +29,13 @@ class Transform final : public Component {
   void SetLocalPosition(const Vector3& local);
   const Quaternion& localRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& local);
-  Vector3 localEulerAngles() const;  // each in [0, 360)
+  Vector3 localEulerAngles() const { return LocalEuler(Quaternion::kPitch | Quaternion::kYaw | Quaternion::kRoll); }
+  // Only the angles named (Quaternion::EulerAxis bits) are worked out, each as localEulerAngles()
+  // gives it; the others may read anything.
+  Vector3 localEulerAngles(unsigned axes) const { return LocalEuler(axes); }
+  float localEulerAngleX() const { return LocalEuler(Quaternion::kPitch).x; }
+  float localEulerAngleY() const { return LocalEuler(Quaternion::kYaw).y; }
+  float localEulerAngleZ() const { return LocalEuler(Quaternion::kRoll).z; }
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
   const Vector3& localScale() const { return localScale_; }
   void SetLocalScale(const Vector3& scale);
@@ -83,6 +89,7 @@ class Transform final : public Component {
   void Touch();
   void MarkDirty();
   void UpdateWorld() const;
+  const Vector3& LocalEuler(unsigned axes) const;
 
   Vector3 localPosition_ = Vector3::zero;
   Quaternion localRotation_ = Quaternion::identity;
@@ -94,11 +101,12 @@ class Transform final : public Component {
   mutable Quaternion worldRotation_ = Quaternion::identity;
   mutable Vector3 worldScale_ = Vector3::one;
   mutable bool dirty_ = true;
-  // The last local rotation turned into angles, and its angles: the bike and rider read the same
-  // rotation's angles several times a step.
+  // The last local rotation turned into angles, and those of its angles worked out so far
+  // (Quaternion::EulerAxis bits): the bike and rider read the same rotation's angles several times
+  // a step, often only one or two of them.
   mutable Quaternion eulerOf_ = Quaternion::identity;
   mutable Vector3 localEuler_ = Vector3::zero;
-  mutable bool eulerKnown_ = false;
+  mutable unsigned eulerAxesKnown_ = 0;
 };
 
 }  // namespace mtb

@@ -18,12 +18,17 @@ Quaternion Sum(const Quaternion& a, const Quaternion& b) {
 
 // An angle in degrees wrapped into [0, 360), with -0 read as 0.
 float Wrap360(double degrees) {
-  double wrapped = std::fmod(degrees, 360.0);
+  // fmod is exact and returns an angle already within a turn as it is (what atan2 gives always is).
+  double wrapped = degrees > -360.0 && degrees < 360.0 ? degrees : std::fmod(degrees, 360.0);
   if (wrapped < 0.0) wrapped += 360.0;
   float result = static_cast<float>(wrapped);
   if (result >= 360.0f) result = 0.0f;  // 359.99999999 rounds up to 360 in float
   return result + 0.0f;
 }
+
+// atan2 of a zero over a positive number is that zero, sign and all (as C's Annex F has it), so
+// the call is skipped for it: a rotation about one axis gives two such angles.
+double Atan2(double y, double x) { return y == 0.0 && x > 0.0 ? y : std::atan2(y, x); }
 
 // The rotation whose matrix has the columns right, up and forward (an orthonormal basis).
 Quaternion FromBasis(const Vector3& right, const Vector3& up, const Vector3& forward) {
@@ -80,31 +85,58 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
           static_cast<float>(cy * cx * sz - sy * sx * cz), static_cast<float>(cy * cx * cz + sy * sx * sz)};
 }
 
-Vector3 Quaternion::eulerAngles() const {
+Vector3 Quaternion::eulerAngles() const { return eulerAngles(kPitch | kYaw | kRoll); }
+
+Vector3 Quaternion::eulerAngles(unsigned axes) const {
   const Quaternion q = normalized();
   const double x = q.x, y = q.y, z = q.z, w = q.w;
   // Entries of the rotation matrix R = Ry(yaw) * Rx(pitch) * Rz(roll) that the angles come from.
-  const double r02 = 2.0 * (x * z + w * y);
-  const double r22 = 1.0 - 2.0 * (x * x + y * y);
   const double r10 = 2.0 * (x * y + w * z);
   const double r11 = 1.0 - 2.0 * (x * x + z * z);
   const double sinPitch = 2.0 * (w * x - y * z);  // -r12
-  const double cosPitch = std::sqrt(r10 * r10 + r11 * r11);
-
-  double pitch = 0, yaw = 0, roll = 0;
+  // cos(pitch) = sqrt(cosSquared). The square root is taken only where its value is used: whether
+  // it falls below the gimbal limit is plain from cosSquared away from the limit (the root is
+  // correctly rounded, so it keeps the order), and a level pitch is atan2 of a zero.
+  const double cosSquared = r10 * r10 + r11 * r11;
   // Below this cos(pitch) the yaw/roll split is float noise (within ~0.0006 degrees of a pole).
   constexpr double kGimbalCos = 1e-5;
-  if (cosPitch < kGimbalCos) {
+  const bool gimbal = cosSquared >= 1e-9 ? false : cosSquared < 1e-11 ? true : std::sqrt(cosSquared) < kGimbalCos;
+
+  double pitch = 0, yaw = 0, roll = 0;
+  if (gimbal) {
     pitch = sinPitch > 0.0 ? 90.0 : -90.0;
-    const double r00 = 1.0 - 2.0 * (y * y + z * z);
-    const double r20 = 2.0 * (x * z - w * y);
-    yaw = std::atan2(-r20, r00) * kRad2Deg;
+    if (axes & kYaw) {
+      const double r00 = 1.0 - 2.0 * (y * y + z * z);
+      const double r20 = 2.0 * (x * z - w * y);
+      yaw = Atan2(-r20, r00) * kRad2Deg;
+    }
   } else {
-    pitch = std::atan2(sinPitch, cosPitch) * kRad2Deg;
-    yaw = std::atan2(r02, r22) * kRad2Deg;
-    roll = std::atan2(r10, r11) * kRad2Deg;
+    if (axes & kPitch) {
+      const bool level = sinPitch == 0.0 && cosSquared > 0.0;
+      pitch = (level ? sinPitch : std::atan2(sinPitch, std::sqrt(cosSquared))) * kRad2Deg;
+    }
+    if (axes & kYaw) {
+      const double r02 = 2.0 * (x * z + w * y);
+      const double r22 = 1.0 - 2.0 * (x * x + y * y);
+      yaw = Atan2(r02, r22) * kRad2Deg;
+    }
+    if (axes & kRoll) roll = Atan2(r10, r11) * kRad2Deg;
   }
-  return {Wrap360(pitch), Wrap360(yaw), Wrap360(roll)};
+  return {axes & kPitch ? Wrap360(pitch) : 0.0f, axes & kYaw ? Wrap360(yaw) : 0.0f, axes & kRoll ? Wrap360(roll) : 0.0f};
+}
+
+bool Quaternion::CertainlyLevelWithin(double tanPitch, double tanRoll) const {
+  // The same entries eulerAngles() takes its angles from. Away from the pole pitch is
+  // atan2(sinPitch, sqrt(cosSquared)) and roll atan2(r10, r11): each within its angle exactly when
+  // the ratio is within the tangent, and the squares compare like their roots.
+  const Quaternion q = normalized();
+  const double x = q.x, y = q.y, z = q.z, w = q.w;
+  const double r10 = 2.0 * (x * y + w * z);
+  const double r11 = 1.0 - 2.0 * (x * x + z * z);
+  const double sinPitch = 2.0 * (w * x - y * z);
+  const double cosSquared = r10 * r10 + r11 * r11;
+  return cosSquared >= 1e-9 && sinPitch * sinPitch < tanPitch * tanPitch * cosSquared && r11 > 0.0 &&
+         std::fabs(r10) < tanRoll * r11;
 }
 
 Quaternion Quaternion::AngleAxis(float angleDeg, const Vector3& axis) {

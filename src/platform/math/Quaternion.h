@@ -26,6 +26,14 @@ struct Quaternion {
   // The Euler angles of this rotation, each in [0, 360). Pitch is read in [-90, 90] (then wrapped,
   // so -10 reads 350); looking straight up or down all turning is reported as yaw and roll is 0.
   Vector3 eulerAngles() const;
+  // Only the angles named (kPitch | kYaw | kRoll), each exactly as eulerAngles() gives it; the
+  // others read 0.
+  enum EulerAxis : unsigned { kPitch = 1, kYaw = 2, kRoll = 4 };
+  Vector3 eulerAngles(unsigned axes) const;
+  // True only when eulerAngles() certainly reads a pitch and a roll within some angle of 0 either
+  // way (350 is within 10), told without trigonometry: tanPitch and tanRoll are the tangents of
+  // those angles, each under 90 degrees. False says nothing.
+  bool CertainlyLevelWithin(double tanPitch, double tanRoll) const;
   void SetEulerAngles(const Vector3& degrees) { *this = Euler(degrees); }
 
   // Rotation of angleDeg about axis (any length; a zero axis gives identity).

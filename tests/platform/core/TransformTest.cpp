@@ -128,5 +128,23 @@ TEST_F(TransformTest, LocalEulerAnglesFollowEveryWayTheRotationChanges) {
   expectFresh("unparented");
 }
 
+TEST_F(TransformTest, SomeEulerAnglesReadFirstNeverMixWithAnEarlierRotation) {
+  Transform& t = *GameObject::Create("rider")->transform();
+  auto expectAll = [&](const char* how) {
+    const Vector3 want = t.localRotation().eulerAngles(), got = t.localEulerAngles();
+    EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << how;
+  };
+  t.SetLocalEulerAngles(Vector3(0, 0, 2.5f));
+  EXPECT_EQ(t.localEulerAngleZ(), t.localRotation().eulerAngles().z);
+  t.SetLocalEulerAngles(Vector3(12, 34, 56));
+  const Vector3 pitchAndYaw = t.localEulerAngles(Quaternion::kPitch | Quaternion::kYaw);
+  EXPECT_EQ(pitchAndYaw.x, t.localRotation().eulerAngles().x);
+  EXPECT_EQ(pitchAndYaw.y, t.localRotation().eulerAngles().y);
+  expectAll("roll read last after pitch and yaw of the new rotation");
+  t.Rotate(Vector3(0, 0, 10));
+  EXPECT_EQ(t.localEulerAngleY(), t.localRotation().eulerAngles().y);
+  expectAll("after a turn and a yaw read");
+}
+
 }  // namespace
 }  // namespace mtb

@@ -228,5 +228,87 @@ TEST(Quaternion, EulerWithZeroAnglesGivesTheSameBitsAsTheFullFormula) {
       }
 }
 
+// The angles as the plain formula gives them, with every atan2 and fmod called.
+Vector3 EulerAnglesByTheFormula(const Quaternion& rotation) {
+  const Quaternion q = rotation.normalized();
+  const double x = q.x, y = q.y, z = q.z, w = q.w, toDeg = 180.0 / 3.14159265358979323846;
+  const double r10 = 2.0 * (x * y + w * z), r11 = 1.0 - 2.0 * (x * x + z * z);
+  const double sinPitch = 2.0 * (w * x - y * z), cosPitch = std::sqrt(r10 * r10 + r11 * r11);
+  double pitch = 0, yaw = 0, roll = 0;
+  if (cosPitch < 1e-5) {
+    pitch = sinPitch > 0.0 ? 90.0 : -90.0;
+    yaw = std::atan2(-(2.0 * (x * z - w * y)), 1.0 - 2.0 * (y * y + z * z)) * toDeg;
+  } else {
+    pitch = std::atan2(sinPitch, cosPitch) * toDeg;
+    yaw = std::atan2(2.0 * (x * z + w * y), 1.0 - 2.0 * (x * x + y * y)) * toDeg;
+    roll = std::atan2(r10, r11) * toDeg;
+  }
+  auto wrap = [](double degrees) {
+    double wrapped = std::fmod(degrees, 360.0);
+    if (wrapped < 0.0) wrapped += 360.0;
+    float result = static_cast<float>(wrapped);
+    if (result >= 360.0f) result = 0.0f;
+    return result + 0.0f;
+  };
+  return {wrap(pitch), wrap(yaw), wrap(roll)};
+}
+
+TEST(Quaternion, EulerAnglesOfSomeAxesGiveTheSameBitsAsTheFullFormula) {
+  const Quaternion rotations[] = {
+      Quaternion::identity,
+      Quaternion::Euler(0, 0, 3.25f),         // about one axis: two zero numerators
+      Quaternion::Euler(0, 0, -1.5f),
+      Quaternion::Euler(-20, 0, 0),
+      Quaternion::Euler(0, 200, 0),
+      Quaternion::Euler(10, 20, 30),
+      Quaternion::Euler(90, 40, 0),           // at the pole
+      Quaternion::Euler(-89.9999f, 10, 5),    // just off it
+      Quaternion::Euler(89.999f, 10, 5),      // near the gimbal limit, on either side of it
+      Quaternion::Euler(-89.9995f, 0, 20),
+      Quaternion::Euler(89.99f, 0, 0),
+      {-0.0f, -0.0f, -0.0f, 1.0f},            // negative zeros
+      {0.0f, 0.0f, 0.0f, -1.0f},              // identity the other way round
+      {0.0f, 0.0f, 1.0f, 0.0f},               // half a turn: a zero over a negative number
+      {0.3f, -0.1f, 0.2f, 2.0f},              // not unit length
+  };
+  for (const Quaternion& q : rotations) {
+    const Vector3 want = EulerAnglesByTheFormula(q);
+    const Vector3 full = q.eulerAngles();
+    EXPECT_EQ(std::memcmp(&full, &want, sizeof want), 0) << q;
+    for (unsigned axes = 1; axes < 8; ++axes) {
+      const Vector3 some = q.eulerAngles(axes);
+      for (int k = 0; k < 3; ++k) {
+        const float got = some[k], expected = want[k];
+        if (axes & (1u << k)) {
+          EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << q << " axes " << axes << " " << k;
+        }
+      }
+    }
+  }
+}
+
+TEST(Quaternion, CertainlyLevelWithinNeverClaimsAnAngleThatReadsOutside) {
+  const double tan10 = std::tan(10.0 * 3.14159265358979323846 / 180.0);
+  const double tan30 = std::tan(30.0 * 3.14159265358979323846 / 180.0);
+  auto within = [](float angle, float limit) { return angle <= limit || angle >= 360.0f - limit; };
+  int claimed = 0;
+  for (float pitch = -95.0f; pitch <= 95.0f; pitch += 0.625f)
+    for (float roll : {-180.0f, -40.0f, -30.001f, -29.999f, -10.0f, -9.999f, -0.5f, 0.0f, 5.0f, 10.001f, 29.99f, 90.0f})
+      for (float yaw : {0.0f, 75.0f, -160.0f}) {
+        const Quaternion q = Quaternion::Euler(pitch, yaw, roll);
+        const Vector3 e = q.eulerAngles();
+        if (q.CertainlyLevelWithin(tan10, tan30)) {
+          ++claimed;
+          EXPECT_TRUE(within(e.x, 10) && within(e.z, 30)) << pitch << " " << yaw << " " << roll << " reads " << e;
+        }
+      }
+  EXPECT_GT(claimed, 0);
+  // Plainly level rotations are told level; a pole or a bike on its side is not.
+  EXPECT_TRUE(Quaternion::Euler(1, 30, -2).CertainlyLevelWithin(tan10, tan30));
+  EXPECT_FALSE(Quaternion::Euler(90, 0, 0).CertainlyLevelWithin(tan10, tan30));
+  EXPECT_FALSE(Quaternion::Euler(0, 0, 180).CertainlyLevelWithin(tan10, tan30));
+  EXPECT_FALSE(Quaternion::identity.CertainlyLevelWithin(0, 0));  // no room at all
+}
+
 }  // namespace
 }  // namespace mtb
