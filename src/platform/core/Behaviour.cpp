@@ -23,8 +23,8 @@ void Behaviour::SetEnabled(bool enabled) {
   ObjectRegistry::Current().Sync(this);
 }
 
-void Behaviour::ScheduleInvoke(const MethodKey& key, std::function<void()> call, float delay, float rate) {
-  Engine::Current().scheduler().AddInvoke(this, key, std::move(call), Time::timeAsDouble() + std::max(0.0f, delay),
+void Behaviour::ScheduleInvoke(const MethodKey& key, MethodCall call, float delay, float rate) {
+  Engine::Current().scheduler().AddInvoke(this, key, call, Time::timeAsDouble() + std::max(0.0f, delay),
                                           rate);
 }
 

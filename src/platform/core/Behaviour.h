@@ -39,13 +39,11 @@ class Behaviour : public Component {
   // Calls by method, counted in game time; dropped when this component is destroyed.
   template <class T>
   void Invoke(void (T::*method)(), float delaySeconds) {
-    ScheduleInvoke(MethodKey::Of(method), [self = static_cast<T*>(this), method] { (self->*method)(); },
-                   delaySeconds, -1.0f);
+    ScheduleInvoke(MethodKey::Of(method), &CallMethod<T>, delaySeconds, -1.0f);
   }
   template <class T>
   void InvokeRepeating(void (T::*method)(), float delaySeconds, float rateSeconds) {
-    ScheduleInvoke(MethodKey::Of(method), [self = static_cast<T*>(this), method] { (self->*method)(); },
-                   delaySeconds, rateSeconds);
+    ScheduleInvoke(MethodKey::Of(method), &CallMethod<T>, delaySeconds, rateSeconds);
   }
   template <class T>
   void CancelInvoke(void (T::*method)()) {
@@ -78,7 +76,14 @@ class Behaviour : public Component {
   friend class CoroutineRunner;
   friend class GameObject;
 
-  void ScheduleInvoke(const MethodKey& key, std::function<void()> call, float delay, float rate);
+  // The key holds the member pointer itself, so a scheduled call needs no closure on the heap.
+  template <class T>
+  static void CallMethod(Behaviour* self, const MethodKey& key) {
+    void (T::*method)();
+    std::memcpy(&method, key.bytes.data(), sizeof(method));
+    (static_cast<T*>(self)->*method)();
+  }
+  void ScheduleInvoke(const MethodKey& key, MethodCall call, float delay, float rate);
   void CancelInvokes(const MethodKey* key);
   bool HasInvokes(const MethodKey* key) const;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/core/ObjectRegistry.h"
 #include "platform/core/Transform.h"
 
@@ -105,16 +106,6 @@ T* GameObject::AddComponent(Args&&... args) {
     Attach(component, 0, false);
   }
   return component;
-}
-
-// Components are looked up often (layout, per-frame game code). A final class can only be itself,
-// so an exact type check stands in for the slower dynamic cast.
-template <class T>
-T* ComponentCast(Component* c) {
-  if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
-    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
-  else
-    return dynamic_cast<T*>(c);
 }
 
 template <class T>

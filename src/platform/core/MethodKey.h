@@ -4,6 +4,8 @@
 
 namespace mtb {
 
+class Behaviour;
+
 // Identity of a member function, so scheduled calls and event subscriptions made with
 // `&T::Method` can later be found, cancelled or removed by the same expression.
 struct MethodKey {
@@ -18,5 +20,8 @@ struct MethodKey {
   }
   bool operator==(const MethodKey&) const = default;
 };
+
+// Calls the member function a key was made from on its behaviour (Behaviour::Invoke makes these).
+using MethodCall = void (*)(Behaviour* self, const MethodKey& key);
 
 }  // namespace mtb

@@ -19,7 +19,7 @@ void ObjectRegistry::Register(GameObject* object) {
 void ObjectRegistry::Unregister(GameObject* object) {
   if (object->registryIndex_ < objects_.size() && objects_[object->registryIndex_] == object) {
     objects_[object->registryIndex_] = nullptr;
-    needsCompact_ = true;
+    ++holes_;
   }
 }
 
@@ -42,7 +42,7 @@ void ObjectRegistry::Register(Component* component, uint8_t callbacks, bool isBe
 void ObjectRegistry::Unregister(Component* component) {
   if (component->registryIndex_ < components_.size() && components_[component->registryIndex_] == component) {
     components_[component->registryIndex_] = nullptr;
-    needsCompact_ = true;
+    ++holes_;
     ++componentsVersion_;
   }
 }
@@ -152,8 +152,11 @@ void ObjectRegistry::ForEachActiveBehaviour(const std::function<void(Behaviour&)
 }
 
 void ObjectRegistry::Compact() {
-  if (!needsCompact_) return;
-  needsCompact_ = false;
+  // Closing the holes walks every live entry, so waiting until they are a fair share of the books
+  // keeps the cost of a removal from growing with the size of the scene (a crowded race drops a
+  // skid mark most frames).
+  if (holes_ == 0 || holes_ * kLiveEntriesPerHole < objects_.size() + components_.size()) return;
+  holes_ = 0;
   std::erase(objects_, nullptr);
   for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->registryIndex_ = static_cast<uint32_t>(i);
   std::erase(components_, nullptr);

@@ -18,7 +18,8 @@ class ObjectRegistry {
  public:
   static ObjectRegistry& Current();
 
-  // Creation order; destroyed entries read null until the end of the frame.
+  // Creation order; destroyed entries read null until Compact closes the holes (at the end of a
+  // frame, once there are enough of them).
   const std::vector<GameObject*>& objects() const { return objects_; }
   const std::vector<Component*>& components() const { return components_; }
   // Grows whenever a component is added or removed, so that a walker of components() (the
@@ -57,7 +58,8 @@ class ObjectRegistry {
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<Ref<Behaviour>> batch_;
   int batchDepth_ = 0;
-  bool needsCompact_ = false;
+  size_t holes_ = 0;  // null entries in objects_ and components_ since the last Compact
+  static constexpr size_t kLiveEntriesPerHole = 8;
   uint64_t componentsVersion_ = 0;
 };
 

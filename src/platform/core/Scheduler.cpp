@@ -15,7 +15,7 @@ void Scheduler::Push(Clock clock, double due, uint32_t id, uint32_t generation, 
   (clock == Clock::Game ? game_ : real_).push(entry);
 }
 
-void Scheduler::AddInvoke(Behaviour* owner, const MethodKey& key, std::function<void()> call, double due, float rate) {
+void Scheduler::AddInvoke(Behaviour* owner, const MethodKey& key, MethodCall call, double due, float rate) {
   uint32_t id;
   if (!freeInvokes_.empty()) {
     id = freeInvokes_.back();
@@ -28,7 +28,7 @@ void Scheduler::AddInvoke(Behaviour* owner, const MethodKey& key, std::function<
   invoke.owner = owner;
   invoke.ownerHandle = owner->Handle();
   invoke.key = key;
-  invoke.call = std::move(call);
+  invoke.call = call;
   invoke.rate = rate;
   invoke.live = true;
   invoke.prevOfOwner = -1;
@@ -108,17 +108,15 @@ void Scheduler::RunQueue(Queue& queue, double now, uint64_t sequenceLimit) {
           FreeInvoke(entry.id);
           break;
         }
-        std::function<void()> call = std::move(invoke.call);
-        const bool repeating = invoke.rate > 0;
-        if (repeating)
+        // Copied out: freeing the entry clears it, and the call may schedule more and move invokes_.
+        const MethodCall call = invoke.call;
+        Behaviour* const owner = invoke.owner;
+        const MethodKey key = invoke.key;
+        if (invoke.rate > 0)
           Push(Clock::Game, entry.due + invoke.rate, entry.id, entry.generation, Kind::Invoke);
         else
           FreeInvoke(entry.id);
-        call();
-        // The call may have cancelled itself; give the callable back only if it is still pending.
-        if (repeating && entry.id < invokes_.size() && invokes_[entry.id].live &&
-            invokes_[entry.id].generation == entry.generation)
-          invokes_[entry.id].call = std::move(call);
+        call(owner, key);
         break;
       }
       case Kind::Routine:

@@ -17,7 +17,7 @@ class Scheduler {
  public:
   enum class Clock : uint8_t { Game, Real };
 
-  void AddInvoke(Behaviour* owner, const MethodKey& key, std::function<void()> call, double due, float rate);
+  void AddInvoke(Behaviour* owner, const MethodKey& key, MethodCall call, double due, float rate);
   void CancelInvokes(Behaviour* owner, const MethodKey* key);  // null key: all of the owner's
   bool HasInvokes(const Behaviour* owner, const MethodKey* key) const;
 
@@ -44,7 +44,7 @@ class Scheduler {
     Behaviour* owner = nullptr;
     HandleTable::Handle ownerHandle;
     MethodKey key;
-    std::function<void()> call;
+    MethodCall call = nullptr;
     float rate = -1;
     uint32_t generation = 1;
     int32_t prevOfOwner = -1;  // the owner's pending calls form a doubly linked list

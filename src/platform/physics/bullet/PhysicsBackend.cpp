@@ -225,21 +225,36 @@ void PhysicsBackend::FilterContacts() {
     const bool compound1 = RecordOf(object1) && RecordOf(object1)->kind == ObjectRecord::Kind::Body;
     Collider* single0 = compound0 ? nullptr : ColliderOf(object0, -1);
     Collider* single1 = compound1 ? nullptr : ColliderOf(object1, -1);
+    // A manifold's points nearly always come from one pair of child shapes (bike against bike
+    // keeps one manifold per pair of boxes), so the last pair's verdict and materials are kept.
+    int lastIndex0 = -2, lastIndex1 = -2;
+    Collider *c0 = nullptr, *c1 = nullptr;
+    bool touch = false;
+    float friction = 0, restitution = 0;
     for (int i = contacts - 1; i >= 0; --i) {
       btManifoldPoint& point = manifold->getContactPoint(i);
-      Collider* c0 = compound0 ? ColliderOf(object0, point.m_index0) : single0;
-      Collider* c1 = compound1 ? ColliderOf(object1, point.m_index1) : single1;
+      if (point.m_index0 != lastIndex0 || point.m_index1 != lastIndex1) {
+        lastIndex0 = point.m_index0;
+        lastIndex1 = point.m_index1;
+        c0 = compound0 ? ColliderOf(object0, point.m_index0) : single0;
+        c1 = compound1 ? ColliderOf(object1, point.m_index1) : single1;
+        if (c0 && c1) {
+          touch = MayTouch(*c0, *c1);
+          const PhysicMaterial& a = c0->material_;
+          const PhysicMaterial& b = c1->material_;
+          friction = std::max(
+              0.0f, PhysicMaterial::Combine(a.dynamicFriction, a.frictionCombine, b.dynamicFriction, b.frictionCombine));
+          restitution = std::clamp(
+              PhysicMaterial::Combine(a.bounciness, a.bounceCombine, b.bounciness, b.bounceCombine), 0.0f, 1.0f);
+        }
+      }
       if (!c0 || !c1) continue;
-      if (!MayTouch(*c0, *c1)) {
+      if (!touch) {
         manifold->removeContactPoint(i);
         continue;
       }
-      const PhysicMaterial& a = c0->material_;
-      const PhysicMaterial& b = c1->material_;
-      point.m_combinedFriction =
-          std::max(0.0f, PhysicMaterial::Combine(a.dynamicFriction, a.frictionCombine, b.dynamicFriction, b.frictionCombine));
-      point.m_combinedRestitution = std::clamp(
-          PhysicMaterial::Combine(a.bounciness, a.bounceCombine, b.bounciness, b.bounceCombine), 0.0f, 1.0f);
+      point.m_combinedFriction = friction;
+      point.m_combinedRestitution = restitution;
     }
   }
 }
