@@ -154,17 +154,26 @@ int Animator::ParameterId(std::string_view name) const {
 }
 
 void Animator::SetFloat(int id, float value) {
-  if (auto* p = Find(id, Type::Float)) p->value = value;
+  if (auto* p = Find(id, Type::Float)) {
+    p->value = value;
+    MarkWritten(p);
+  }
 }
 float Animator::GetFloat(int id) const {
   const auto* p = const_cast<Animator*>(this)->Find(id, Type::Float);
   return p ? p->value : 0.0f;
 }
 void Animator::SetBool(int id, bool value) {
-  if (auto* p = Find(id, Type::Bool)) p->value = value ? 1.0f : 0.0f;
+  if (auto* p = Find(id, Type::Bool)) {
+    p->value = value ? 1.0f : 0.0f;
+    MarkWritten(p);
+  }
 }
 void Animator::SetTrigger(int id) {
-  if (auto* p = Find(id, Type::Trigger)) p->value = 1.0f;
+  if (auto* p = Find(id, Type::Trigger)) {
+    p->value = 1.0f;
+    MarkWritten(p);
+  }
 }
 
 const Animator::ParameterValue* Animator::Find(std::string_view name, Type expected) const {
@@ -172,31 +181,46 @@ const Animator::ParameterValue* Animator::Find(std::string_view name, Type expec
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-  if (auto* p = Find(name, Type::Float)) p->value = value;
+  if (auto* p = Find(name, Type::Float)) {
+    p->value = value;
+    MarkWritten(p);
+  }
 }
 float Animator::GetFloat(std::string_view name) const {
   const auto* p = Find(name, Type::Float);
   return p ? p->value : 0.0f;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-  if (auto* p = Find(name, Type::Int)) p->value = static_cast<float>(value);
+  if (auto* p = Find(name, Type::Int)) {
+    p->value = static_cast<float>(value);
+    MarkWritten(p);
+  }
 }
 int Animator::GetInteger(std::string_view name) const {
   const auto* p = Find(name, Type::Int);
   return p ? static_cast<int>(p->value) : 0;
 }
 void Animator::SetBool(std::string_view name, bool value) {
-  if (auto* p = Find(name, Type::Bool)) p->value = value ? 1.0f : 0.0f;
+  if (auto* p = Find(name, Type::Bool)) {
+    p->value = value ? 1.0f : 0.0f;
+    MarkWritten(p);
+  }
 }
 bool Animator::GetBool(std::string_view name) const {
   const auto* p = Find(name, Type::Bool);
   return p && p->value != 0.0f;
 }
 void Animator::SetTrigger(std::string_view name) {
-  if (auto* p = Find(name, Type::Trigger)) p->value = 1.0f;
+  if (auto* p = Find(name, Type::Trigger)) {
+    p->value = 1.0f;
+    MarkWritten(p);
+  }
 }
 void Animator::ResetTrigger(std::string_view name) {
-  if (auto* p = Find(name, Type::Trigger)) p->value = 0.0f;
+  if (auto* p = Find(name, Type::Trigger)) {
+    p->value = 0.0f;
+    MarkWritten(p);
+  }
 }
 bool Animator::HasParameter(std::string_view name) const { return parameterIds_.contains(name); }
 
@@ -283,8 +307,10 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& transition) const {
 
 void Animator::ConsumeTriggers(const AnimatorStateTransition& transition) {
   for (const AnimatorCondition& c : transition.conditions)
-    if (const ParameterValue* p = ConditionParameter(c); p && p->type == Type::Trigger)
+    if (const ParameterValue* p = ConditionParameter(c); p && p->type == Type::Trigger) {
       const_cast<ParameterValue*>(p)->value = 0.0f;
+      MarkWritten(p);
+    }
 }
 
 const AnimatorStateTransition* Animator::ChooseTransition(const AnimatorControllerLayer& authored,
@@ -300,6 +326,25 @@ const AnimatorStateTransition* Animator::ChooseTransition(const AnimatorControll
   for (const auto& t : layer.current->transitions)
     if (fires(t)) return &t;
   return nullptr;
+}
+
+bool Animator::ShutByConditionsAlone(const AnimatorControllerLayer& authored, const LayerState& layer,
+                                     uint64_t& reads) const {
+  reads = 0;
+  auto add = [&](const AnimatorStateTransition& t) {
+    if (!t.destination) return true;
+    if (t.hasExitTime) return false;
+    for (const AnimatorCondition& c : t.conditions) {
+      if (!ConditionParameter(c) || c.parameterIndex >= 64) return false;
+      reads |= uint64_t{1} << c.parameterIndex;
+    }
+    return true;
+  };
+  for (const auto& t : authored.anyStateTransitions)
+    if ((t.destination != layer.current || t.canTransitionToSelf) && !add(t)) return false;
+  for (const auto& t : layer.current->transitions)
+    if (!add(t)) return false;
+  return true;
 }
 
 void Animator::AdvanceStateTime(int layerIndex, const AnimatorState* state, float& time, bool& fresh, bool& endReported,
@@ -328,12 +373,25 @@ void Animator::AdvanceStateTime(int layerIndex, const AnimatorState* state, floa
   }
 }
 
-void Animator::AdvanceLayer(const AnimatorController& controller, int layerIndex, float dt,
+void Animator::AdvanceLayer(const AnimatorController& controller, int layerIndex, float dt, uint64_t written,
                             std::vector<Pending>& pending) {
   LayerState& layer = layers_[static_cast<size_t>(layerIndex)];
   if (!layer.current) return;
-  if (!layer.next) {
-    if (const AnimatorStateTransition* t = ChooseTransition(controller.layer(layerIndex), layer)) {
+  const AnimatorControllerLayer& authored = controller.layer(layerIndex);
+  // A layer riding along in the same state (the rider's, most frames) need not test its ways out
+  // again until a parameter they read is written.
+  const bool shut = layer.shutState == layer.current && ((written | written_) & layer.shutReads) == 0 &&
+                    layer.shutAnyCount == authored.anyStateTransitions.size() &&
+                    layer.shutOwnCount == layer.current->transitions.size();
+  if (!layer.next && !shut) {
+    const AnimatorStateTransition* t = ChooseTransition(authored, layer);
+    layer.shutState = nullptr;
+    if (!t && ShutByConditionsAlone(authored, layer, layer.shutReads)) {
+      layer.shutState = layer.current;
+      layer.shutAnyCount = authored.anyStateTransitions.size();
+      layer.shutOwnCount = layer.current->transitions.size();
+    }
+    if (t) {
       ConsumeTriggers(*t);
       if (t->duration > 0.0f) {
         layer.next = t->destination;
@@ -411,7 +469,10 @@ void Animator::Advance(float deltaSeconds) {
   if (!controller || layers_.empty()) return;
   const float dt = std::isnan(deltaSeconds) ? 0.0f : Mathf::Max(deltaSeconds, 0.0f) * Mathf::Max(speed_, 0.0f);
   std::vector<Pending> pending;
-  for (int i = 0; i < layerCount(); ++i) AdvanceLayer(*controller, i, dt, pending);
+  // What is written from here on (triggers consumed, handlers) counts for the next advance.
+  const uint64_t written = written_;
+  written_ = 0;
+  for (int i = 0; i < layerCount(); ++i) AdvanceLayer(*controller, i, dt, written, pending);
   ApplyCurves();
 
   // Handlers run last: they may set triggers, load scenes or destroy this very object.

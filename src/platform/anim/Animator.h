@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -119,6 +120,12 @@ class Animator final : public Behaviour {
     float transitionTime = 0.0f;
     float transitionDuration = 0.0f;
     float weight = 1.0f;
+    // The state whose ways out were last found shut by conditions alone (none waits on exit time),
+    // and the parameters those conditions read: nothing can open until one of them is written.
+    // The counts of ways out then, so one added since is looked at.
+    const AnimatorState* shutState = nullptr;
+    uint64_t shutReads = 0;
+    size_t shutAnyCount = 0, shutOwnCount = 0;
   };
   struct IKGoal {
     Vector3 position = Vector3::zero;
@@ -143,8 +150,17 @@ class Animator final : public Behaviour {
   bool ConditionsHold(const AnimatorStateTransition& transition) const;
   void ConsumeTriggers(const AnimatorStateTransition& transition);
   const AnimatorStateTransition* ChooseTransition(const AnimatorControllerLayer& authored, const LayerState& layer) const;
+  // Whether no way out of the layer's state waits on time, and the parameters they read (false
+  // when one reads a parameter past the 64 tracked ones, or one the animator lacks).
+  bool ShutByConditionsAlone(const AnimatorControllerLayer& authored, const LayerState& layer, uint64_t& reads) const;
+  void MarkWritten(const ParameterValue* p) {
+    const size_t index = static_cast<size_t>(p - parameters_.data());
+    written_ |= index < 64 ? uint64_t{1} << index : 0;
+  }
   void EnterState(LayerState& layer, const AnimatorStateTransition& transition);
-  void AdvanceLayer(const AnimatorController& controller, int layerIndex, float dt, std::vector<Pending>& pending);
+  // `written`: the parameters written before this advance began.
+  void AdvanceLayer(const AnimatorController& controller, int layerIndex, float dt, uint64_t written,
+                    std::vector<Pending>& pending);
   void AdvanceStateTime(int layerIndex, const AnimatorState* state, float& time, bool& fresh, bool& endReported,
                         float dt, std::vector<Pending>& pending);
   void ApplyCurves();
@@ -153,6 +169,7 @@ class Animator final : public Behaviour {
   Ref<AnimatorController> controller_;
   float speed_ = 1.0f;
   std::vector<ParameterValue> parameters_;                 // in the controller's order
+  uint64_t written_ = 0;  // parameters (by place, the first 64) written since the last advance
   std::map<std::string, int, std::less<>> parameterIds_;  // name → place in parameters_
   std::vector<LayerState> layers_;
   std::array<IKGoal, kAvatarIKGoalCount> ik_{};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,46 @@ TEST_F(AnimatorTest, ParametersByIdDriveTransitionsAndBadIdsAreIgnored) {
   EXPECT_EQ(Log::CountContaining("has no parameter with id"), 2u);
   EXPECT_TRUE(Log::Contains("is not a float parameter: 'FadeOut'"));
   EXPECT_EQ(first->GetCurrentAnimatorStateInfo(0).name, "Fast");
+}
+
+// A state left alone for many frames with its ways out shut still leaves as soon as what they
+// test changes: by any setter, for a parameter far down the list, or by a way out added later.
+TEST_F(AnimatorTest, AStateWaitingManyFramesLeavesOnTheFirstChangeItsWaysOutTest) {
+  struct Case {
+    const char* name;
+    std::function<void(Animator&, AnimatorController&, AnimatorState& idle, AnimatorState& away)> change;
+  };
+  const Case cases[] = {
+      {"trigger by id", [](Animator& a, auto&, auto&, auto&) { a.SetTrigger(a.ParameterId("go")); }},
+      {"bool", [](Animator& a, auto&, auto&, auto&) { a.SetBool("ready", true); }},
+      {"int", [](Animator& a, auto&, auto&, auto&) { a.SetInteger("gear", 3); }},
+      {"float past the 64th", [](Animator& a, auto&, auto&, auto&) { a.SetFloat("p70", 1.0f); }},
+      {"way out added", [](Animator&, auto&, auto& idle, auto& away) {
+         idle.AddTransition(&away).When(AnimatorConditionMode::Greater, "p0", -1.0f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestartEngine();
+    AnimatorController* controller = AnimatorController::Create("Waits");
+    for (int i = 0; i < 72; ++i) controller->AddFloat("p" + std::to_string(i));
+    controller->AddTrigger("go");
+    controller->AddBool("ready");
+    controller->AddInt("gear");
+    AnimatorState* idle = controller->AddTimedState("Idle", 1.0f);
+    AnimatorState* away = controller->AddTimedState("Away", 1.0f);
+    idle->AddTransition(away).When(AnimatorConditionMode::If, "go");
+    idle->AddTransition(away).When(AnimatorConditionMode::If, "ready");
+    idle->AddTransition(away).When(AnimatorConditionMode::Greater, "gear", 2);
+    idle->AddTransition(away).When(AnimatorConditionMode::Greater, "p70", 0.5f);
+    Animator* animator = MakeAnimator(controller);
+    animator->SetFloat("p1", 4.0f);  // read by no way out
+    Frames(5, 0.1f);
+    ASSERT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Idle");
+    c.change(*animator, *controller, *idle, *away);
+    Frames(1, 0.1f);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Away");
+  }
 }
 
 TEST_F(AnimatorTest, DisablingResetsTheStateUnlessToldToKeepIt) {
