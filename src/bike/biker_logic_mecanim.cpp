@@ -1,5 +1,7 @@
 #include "bike/biker_logic_mecanim.h"
 
+#include <cmath>
+
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
 #include "platform/anim/Animator.h"
@@ -9,6 +11,14 @@
 #include "platform/physics/Rigidbody.h"
 
 namespace mtb {
+namespace {
+
+// Tangents of angles a hundredth of a degree inside the upright limits (pitch 10, roll 15): a bike
+// told level within them reads upright whatever the rounding of its angles.
+const double kTanUprightPitch = std::tan(9.99 * (3.14159265358979323846 / 180.0));
+const double kTanUprightRoll = std::tan(14.99 * (3.14159265358979323846 / 180.0));
+
+}  // namespace
 
 void biker_logic_mecanim::PlayA(std::string_view stunt) {
   if (!myAnimator) return;
@@ -127,8 +137,13 @@ void biker_logic_mecanim::StandingAndReverse() {
   if (s <= 5 && !reversing) {
     reverseSpeed = 0;
     animator.SetFloat(reverseSpeedId_, 0);
-    const Vector3 attitude = bikeObject->transform()->localEulerAngles(Quaternion::kPitch | Quaternion::kRoll);
-    const bool upright = (attitude.z <= 15 || attitude.z >= 345) && (attitude.x <= 10 || attitude.x >= 350);
+    const Transform& frame = *bikeObject->transform();
+    // A bike standing near level is upright without working out its angles.
+    bool upright = frame.localRotation().CertainlyLevelWithin(kTanUprightPitch, kTanUprightRoll);
+    if (!upright) {
+      const Vector3 attitude = frame.localEulerAngles(Quaternion::kPitch | Quaternion::kRoll);
+      upright = (attitude.z <= 15 || attitude.z >= 345) && (attitude.x <= 10 || attitude.x >= 350);
+    }
     if (upright) {
       animator.SetLayerWeight(kStandingLayer, (5 - s) / 5);  // a foot goes down as the bike stops
       IK_rightLegWeight = 0;

@@ -78,6 +78,29 @@ TEST_F(RiderAnimationTest, StandingAndReverseLayers) {
   }
 }
 
+// A foot goes down only on a bike standing upright: pitch within 10 degrees and roll within 15,
+// either way, right up to the limits.
+TEST_F(RiderAnimationTest, AFootGoesDownOnlyOnAnUprightBike) {
+  struct Case {
+    float pitch, roll;  // degrees
+    bool upright;
+  };
+  const Case cases[] = {
+      {0, 0, true},       {9.98f, 0, true},  {-9.98f, 0, true}, {10.05f, 0, false}, {-10.05f, 0, false},
+      {0, 14.98f, true},  {0, -14.98f, true}, {0, 15.05f, false}, {0, -15.05f, false},
+      {9.9f, 14.9f, true}, {30, 0, false},   {0, 90, false},
+  };
+  bike().m_Rigidbody->SetIsKinematic(true);  // standing still wherever it is put
+  Animator& a = animator();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pitch << ", " << c.roll);
+    a.SetLayerWeight(biker_logic_mecanim::kStandingLayer, 0);
+    bike().transform()->SetRotation(Quaternion::Euler(c.pitch, 37, c.roll));
+    Frames(1, 0.02f);
+    EXPECT_EQ(a.GetLayerWeight(biker_logic_mecanim::kStandingLayer), c.upright ? 1.0f : 0.0f);
+  }
+}
+
 TEST_F(RiderAnimationTest, StuntNamesFireTheirTriggers) {
   rider().PlayA("bannyhope");
   Frames(1);
