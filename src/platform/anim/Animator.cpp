@@ -351,11 +351,12 @@ void Animator::AdvanceStateTime(int layerIndex, const AnimatorState* state, floa
                                 float dt, std::vector<Pending>& pending) {
   const float previous = time;
   time += dt * Mathf::Max(state->speed, 0.0f);
-  const float length = state->length();
+  // The state's clip looked up once: what length() and loop() would each look up again.
   const AnimationClip* clip = state->motion.Get();
+  const float length = clip ? clip->length() : state->lengthWithoutMotion;
+  const bool loops = clip && clip->isLooping();
   if (clip && !clip->events().empty() && length > 0.0f) {
     // Every event whose time falls in (previous, time], or [previous, time] on entering.
-    const bool loops = state->loop();
     const int firstPass = loops ? static_cast<int>(std::floor(previous / length)) : 0;
     const int lastPass = loops ? static_cast<int>(std::floor(time / length)) : 0;
     for (int pass = firstPass; pass <= lastPass && pass - firstPass < 1000; ++pass) {
@@ -367,7 +368,7 @@ void Animator::AdvanceStateTime(int layerIndex, const AnimatorState* state, floa
     }
   }
   fresh = false;
-  if (length > 0.0f && !state->loop() && !endReported && time >= length) {
+  if (!endReported && length > 0.0f && !loops && time >= length) {
     endReported = true;
     pending.push_back({layerIndex, state->name, {}});
   }
