@@ -82,7 +82,8 @@ class bicycle_code final : public Behaviour {
   void Restart(Transform* tr);
   Transform* NearestPoint();
   void DisableCollision(const std::vector<Collider*>& cols);
-  void IgnoreCollision(Collider* col, bool ignore);
+  // Each of `cols` stops (or starts again) colliding with every bike in the race.
+  void IgnoreCollision(const std::vector<Collider*>& cols, bool ignore);
   void EnableCollision();
   void OnGameStateChange(race::GameState state);
   void TogglePauseGame(bool pause);
@@ -148,9 +149,6 @@ class bicycle_code final : public Behaviour {
   int respawnCount_ = 0;
   int restartCount_ = 0;
   bool respawning_ = false;
-  // Kept across respawns: every restart walks this bike's colliders against every bike's.
-  std::vector<Collider*> ownColliders_;
-  std::vector<Collider*> rivalColliders_;
 };
 
 }  // namespace mtb

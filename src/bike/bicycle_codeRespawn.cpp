@@ -16,6 +16,17 @@ namespace {
 constexpr float kRespawnLift = 1.0f;      // metres above the waypoint
 constexpr float kGhostSeconds = 3.0f;     // passes through other bikes after a restart
 
+// Scratch lists for the ghosting walks, shared by every bike (one runs at a time) and laid out
+// with the program rather than at the first respawn in a race: a bike has a handful of colliders.
+constexpr size_t kScratchColliders = 32;
+std::vector<Collider*> ReservedScratch() {
+  std::vector<Collider*> colliders;
+  colliders.reserve(kScratchColliders);
+  return colliders;
+}
+std::vector<Collider*> ownScratch = ReservedScratch();
+std::vector<Collider*> rivalScratch = ReservedScratch();
+
 }  // namespace
 
 void bicycle_code::Respawn() {
@@ -72,27 +83,30 @@ void bicycle_code::Restart(Transform* tr) {
   // 6.
   isRespawnCalling = false;
   // 7. Ghost through every bike for a while, so the bike cannot land inside a rival.
-  gameObject()->GetComponentsInChildren(ownColliders_, true);
-  DisableCollision(ownColliders_);
+  gameObject()->GetComponentsInChildren(ownScratch, true);
+  DisableCollision(ownScratch);
   Invoke(&bicycle_code::EnableCollision, kGhostSeconds);
 }
 
-void bicycle_code::DisableCollision(const std::vector<Collider*>& cols) {
-  for (Collider* col : cols) IgnoreCollision(col, true);
-}
+void bicycle_code::DisableCollision(const std::vector<Collider*>& cols) { IgnoreCollision(cols, true); }
 
-void bicycle_code::IgnoreCollision(Collider* col, bool ignore) {
-  if (!gameManager || !col) return;
+void bicycle_code::IgnoreCollision(const std::vector<Collider*>& cols, bool ignore) {
+  if (!gameManager || cols.empty()) return;
+  // Each bike's hierarchy (this one's too) is walked once, not once per own collider. A call only
+  // adds pairs or only drops them, so the order the pairs are told in does not matter.
   for (const Ref<bicycle_code>& bike : gameManager->bikesInRace) {
     if (!bike) continue;
-    bike->gameObject()->GetComponentsInChildren(rivalColliders_, true);
-    for (Collider* other : rivalColliders_) Physics::IgnoreCollision(col, other, ignore);
+    bike->gameObject()->GetComponentsInChildren(rivalScratch, true);
+    for (Collider* col : cols) {
+      if (!col) continue;
+      for (Collider* other : rivalScratch) Physics::IgnoreCollision(col, other, ignore);
+    }
   }
 }
 
 void bicycle_code::EnableCollision() {
-  gameObject()->GetComponentsInChildren(ownColliders_, true);
-  for (Collider* col : ownColliders_) IgnoreCollision(col, false);
+  gameObject()->GetComponentsInChildren(ownScratch, true);
+  IgnoreCollision(ownScratch, false);
 }
 
 void bicycle_code::OnGameStateChange(race::GameState state) {

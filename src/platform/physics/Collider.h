@@ -55,6 +55,9 @@ class Collider : public Behaviour {
  private:
   friend class PhysicsBackend;
   Backend* backend_ = nullptr;  // the physics backend's state; null while out of the world
+  // At least the number of ignored pairs this collider is in: a destroyed collider in none has no
+  // pairs to forget, and the table need not be searched for them.
+  mutable uint32_t ignoredPairs_ = 0;
   PhysicMaterial material_;
   Kind kind_;
   bool isTrigger_ = false;

@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsTestScene.h"
+#include "platform/physics/bullet/PhysicsBackend.h"
 
 namespace mtb::test {
 namespace {
@@ -114,6 +115,32 @@ TEST_F(CollisionIgnoreTest, ReactivatedColliderHoldsAgainAndKeepsItsIgnorePairs)
   Steps(60);
   EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.02f);
   EXPECT_LT(ghost->transform()->position().y, -1.0f);
+}
+
+// A destroyed collider takes its ignore pairs with it, however its pairs came and went before,
+// and whichever of two partners goes first.
+TEST_F(CollisionIgnoreTest, DestroyedCollidersLeaveNoIgnorePairsBehind) {
+  auto collider = [this](const char* name) { return Box({0, 5, 0}, Vector3::one, 1.0f, name)->GetComponent<Collider>(); };
+  Collider* a = collider("A");
+  Collider* b = collider("B");
+  Collider* c = collider("C");
+  Collider* d = collider("D");
+  const PhysicsBackend& backend = PhysicsBackend::Get();
+  Physics::IgnoreCollision(a, b);
+  Physics::IgnoreCollision(a, c);
+  Physics::IgnoreCollision(c, d);
+  Physics::IgnoreCollision(c, d, false);
+  Physics::IgnoreCollision(d, c);  // made up and fallen out again
+  Physics::IgnoreCollision(b, d);
+  Physics::IgnoreCollision(b, d, false);
+  ASSERT_EQ(backend.ignoredPairCount(), 3u);
+  Object::DestroyImmediate(b->gameObject());
+  EXPECT_EQ(backend.ignoredPairCount(), 2u);
+  Object::DestroyImmediate(a->gameObject());  // its partner went first
+  EXPECT_EQ(backend.ignoredPairCount(), 1u);
+  EXPECT_TRUE(Physics::GetIgnoreCollision(c, d));
+  Object::DestroyImmediate(d->gameObject());
+  EXPECT_EQ(backend.ignoredPairCount(), 0u);
 }
 
 TEST_F(CollisionIgnoreTest, IgnoringANullColliderIsAnError) {

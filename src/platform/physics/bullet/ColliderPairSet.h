@@ -15,6 +15,15 @@ class ColliderPairSet {
   using Pair = std::pair<uint64_t, uint64_t>;
 
   bool empty() const { return size_ == 0; }
+  // Lays out room for `pairs` pairs (and the spare for rehashing at that size) now, so they can come
+  // and go later without touching the heap. Only on an empty, never grown table.
+  void Reserve(size_t pairs) {
+    if (!slots_.empty() || size_ != 0) return;
+    size_t capacity = 16;
+    while ((pairs + 1) * 8 > capacity * 3) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    spare_.reserve(capacity);
+  }
   size_t size() const { return size_; }
 
   bool Contains(const Pair& pair) const {
@@ -26,26 +35,29 @@ class ColliderPairSet {
     }
   }
 
-  void Insert(const Pair& pair) {
-    if (Contains(pair)) return;
+  // Whether the pair was new.
+  bool Insert(const Pair& pair) {
+    if (Contains(pair)) return false;
     if ((size_ + tombstones_ + 1) * 4 > slots_.size() * 3) Rehash();
     size_t i = Home(pair);
     while (slots_[i].state == State::Full) i = (i + 1) & mask();
     if (slots_[i].state == State::Tombstone) --tombstones_;
     slots_[i] = {pair, State::Full};
     ++size_;
+    return true;
   }
 
-  void Erase(const Pair& pair) {
-    if (size_ == 0) return;
+  // Whether the pair was there.
+  bool Erase(const Pair& pair) {
+    if (size_ == 0) return false;
     for (size_t i = Home(pair);; i = (i + 1) & mask()) {
       Slot& slot = slots_[i];
-      if (slot.state == State::Empty) return;
+      if (slot.state == State::Empty) return false;
       if (slot.state == State::Full && slot.pair == pair) {
         slot.state = State::Tombstone;
         --size_;
         ++tombstones_;
-        return;
+        return true;
       }
     }
   }

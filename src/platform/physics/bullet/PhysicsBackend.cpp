@@ -32,6 +32,7 @@ class PairFilter final : public btOverlapFilterCallback {
 uint32_t AllLayersBits() { return 0xFFFFFFFFu; }
 
 constexpr int kContactPoolSize = 1024;  // manifolds, and pair algorithms, before the heap is used
+constexpr size_t kIgnoredPairsReserved = 380;  // collider pairs told to ignore each other (1024 slots)
 
 }  // namespace
 
@@ -49,6 +50,9 @@ PhysicsBackend::PhysicsBackend() {
   world_ = std::make_unique<DynamicsWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(),
                                            configuration_.get());
   pairFilter_ = std::make_unique<PairFilter>();
+  // A respawning bike ghosts through every rival's colliders: in a 60-bike race a few of them at a
+  // time keep a few hundred pairs, laid out here rather than in the middle of a race.
+  ignoredPairs_.Reserve(kIgnoredPairsReserved);
   world_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
   // Static objects get their bounds refreshed when they are moved, not every step.
   world_->setForceUpdateAllAabbs(false);
@@ -120,10 +124,11 @@ std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
 }  // namespace
 
 void PhysicsBackend::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
-  if (ignore)
-    ignoredPairs_.Insert(PairKey(a, b));
-  else
-    ignoredPairs_.Erase(PairKey(a, b));
+  if (ignore ? ignoredPairs_.Insert(PairKey(a, b)) : ignoredPairs_.Erase(PairKey(a, b))) {
+    const uint32_t change = ignore ? 1u : ~0u;  // modulo 2^32: one up, or one down
+    a.ignoredPairs_ += change;
+    b.ignoredPairs_ += change;
+  }
 }
 
 bool PhysicsBackend::IsIgnored(const Collider& a, const Collider& b) const {
@@ -136,7 +141,9 @@ bool PhysicsBackend::MayTouch(const Collider& a, const Collider& b) const {
 }
 
 void PhysicsBackend::ForgetCollider(const Collider& collider) {
-  if (ignoredPairs_.empty()) return;
+  // Forgetting leaves the partners' counts high, never low, so a zero count is always right.
+  if (ignoredPairs_.empty() || collider.ignoredPairs_ == 0) return;
+  collider.ignoredPairs_ = 0;
   const uint64_t id = collider.GetInstanceID();
   ignoredPairs_.EraseIf([id](const ColliderPairSet::Pair& pair) { return pair.first == id || pair.second == id; });
 }

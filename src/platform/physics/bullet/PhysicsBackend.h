@@ -56,6 +56,7 @@ class PhysicsBackend {
   void AddCollider(Collider& collider);
   void RemoveCollider(Collider& collider);
   void ForgetCollider(const Collider& collider);  // destroyed: drop its ignore pairs
+  size_t ignoredPairCount() const { return ignoredPairs_.size(); }
   void ColliderShapeChanged(Collider& collider);
   void ColliderRoleChanged(Collider& collider);  // trigger flag: placed again
   Rigidbody* AttachedBody(const Collider& collider);
