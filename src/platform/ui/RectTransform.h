@@ -54,6 +54,11 @@ class RectTransform final : public Component {
 
   // Lays out this rectangle and every RectTransform below it now.
   void ForceUpdateRectTransforms();
+  // The same, except that below this rectangle it does nothing when the layout would leave every
+  // rectangle where it is: none was moved by its Transform, newly added, or laid out against a
+  // parent rectangle that has changed since. The per-frame pass, which most frames finds nothing
+  // to do.
+  void UpdateRectTransformsIfChanged();
 
  private:
   friend class Canvas;
@@ -76,10 +81,13 @@ class RectTransform final : public Component {
   Rect ParentRect() const;
   Vector2 AnchorReference(const Rect& parentRect) const;
   void WriteLocalPosition(const Vector2& local) const;
+  // Whether laying out this rectangle and those below it against parentRect would change nothing.
+  bool Settled(const Rect& parentRect) const;
 
   mutable Layout layout_;
   mutable Vector2 written_{0.0f, 0.0f};  // local x, y last written to the Transform
   mutable bool adopted_ = false;         // false until the first sync read the Transform
+  mutable Rect laidOutIn_;               // the parent rectangle of the latest layout
 };
 
 }  // namespace mtb
