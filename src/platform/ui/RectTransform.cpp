@@ -95,27 +95,23 @@ bool SameBits(const Rect& a, const Rect& b) {
 // A rectangle's position depends only on its own layout and its parent's rectangle, and every
 // setter lays out the rectangles below it at once. So the pass can only change a rectangle that
 // was moved through its Transform (or never synced), or whose parent rectangle differs from the
-// one it was laid out in. The root itself is synced as the pass would, which also follows the
-// screen and camera.
+// one it was laid out in; every other one it would leave exactly as it is. The root itself is
+// synced as the pass would, which also follows the screen and the camera.
 void RectTransform::UpdateRectTransformsIfChanged() {
   const Rect own = OwnRect(SyncWith(nullptr));
   for (Transform* child : transform()->children())
-    if (auto* childRect = child->gameObject()->GetComponent<RectTransform>(); childRect && !childRect->Settled(own)) {
-      ChangedWith(nullptr);
-      return;
-    }
+    if (auto* childRect = child->gameObject()->GetComponent<RectTransform>()) childRect->LayOutIfUnsettled(own);
 }
 
-bool RectTransform::Settled(const Rect& parentRect) const {
+void RectTransform::LayOutIfUnsettled(const Rect& parentRect) {
   const Transform* t = transform();
   // Below a root, a canvas is never a root itself, so it lays out as any rectangle does.
-  if (!adopted_ || !SameBits(laidOutIn_, parentRect)) return false;
-  if (Vector2{t->localPosition().x, t->localPosition().y} != written_) return false;
+  if (!adopted_ || !SameBits(laidOutIn_, parentRect) ||
+      Vector2{t->localPosition().x, t->localPosition().y} != written_)
+    SyncWith(&parentRect);
   const Rect own = OwnRect(parentRect);
   for (Transform* child : t->children())
-    if (auto* childRect = child->gameObject()->GetComponent<RectTransform>(); childRect && !childRect->Settled(own))
-      return false;
-  return true;
+    if (auto* childRect = child->gameObject()->GetComponent<RectTransform>()) childRect->LayOutIfUnsettled(own);
 }
 
 Vector2 RectTransform::anchorMin() const {

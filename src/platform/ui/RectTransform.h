@@ -54,10 +54,9 @@ class RectTransform final : public Component {
 
   // Lays out this rectangle and every RectTransform below it now.
   void ForceUpdateRectTransforms();
-  // The same, except that below this rectangle it does nothing when the layout would leave every
-  // rectangle where it is: none was moved by its Transform, newly added, or laid out against a
-  // parent rectangle that has changed since. The per-frame pass, which most frames finds nothing
-  // to do.
+  // The same, except that below this rectangle it syncs only the rectangles the layout would
+  // change: those moved by their Transform, newly added, or laid out against a parent rectangle
+  // that has changed since. The per-frame pass, which most frames finds little to do.
   void UpdateRectTransformsIfChanged();
 
  private:
@@ -81,8 +80,8 @@ class RectTransform final : public Component {
   Rect ParentRect() const;
   Vector2 AnchorReference(const Rect& parentRect) const;
   void WriteLocalPosition(const Vector2& local) const;
-  // Whether laying out this rectangle and those below it against parentRect would change nothing.
-  bool Settled(const Rect& parentRect) const;
+  // Lays out this rectangle against parentRect when that would change it, then those below.
+  void LayOutIfUnsettled(const Rect& parentRect);
 
   mutable Layout layout_;
   mutable Vector2 written_{0.0f, 0.0f};  // local x, y last written to the Transform
