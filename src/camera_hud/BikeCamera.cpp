@@ -100,7 +100,9 @@ void BikeCamera::Update() {
     return;
   }
   // 8. Chase view: fixed pitch, smoothed yaw, a boom that shortens behind obstacles.
-  const float yaw = Mathf::SmoothDampAngle(self->eulerAngles().y, target->eulerAngles().y, yVelocity, smooth,
+  // Only the yaws are read, so only they are worked out (each as eulerAngles() gives it).
+  const float yaw = Mathf::SmoothDampAngle(self->rotation().eulerAngles(Quaternion::kYaw).y,
+                                           target->rotation().eulerAngles(Quaternion::kYaw).y, yVelocity, smooth,
                                            Mathf::Infinity, dt);
   self->SetEulerAngles(Vector3(Angle, yaw, 0));
   const Vector3 back = self->rotation() * Vector3::back;

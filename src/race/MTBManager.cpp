@@ -117,21 +117,25 @@ void MTBManager::Update() {
   if (player && player->IsRaceComplete()) return;
   // 4.
   if (shownPositions_.size() != bikesInRace.size()) shownPositions_.assign(bikesInRace.size(), 0);
+  // Each handle is resolved once: nothing below can destroy a bike.
   rankedDistances_.clear();
-  for (const Ref<bicycle_code>& ref : bikesInRace)
-    if (const bicycle_code* bike = ref) rankedDistances_.push_back(bike->distanceTraveled);
+  liveBikes_.clear();
+  for (size_t i = 0; i < bikesInRace.size(); ++i)
+    if (bicycle_code* bike = bikesInRace[i]) {
+      rankedDistances_.push_back(bike->distanceTraveled);
+      liveBikes_.emplace_back(bike, i);
+    }
   ranking_.Rank(rankedDistances_);
-  for (const Ref<bicycle_code>& ref : bikesInRace) {
-    bicycle_code* bike = ref;
-    if (!bike) continue;
+  for (const auto& [bike, index] : liveBikes_) {
     // As GetCarPosition ranks it (a finished bike keeps its place), from one sort of the grid.
     if (!bike->IsRaceComplete()) bike->pos = ranking_.PositionOf(bike->distanceTraveled);
     const int p = bike->pos;
     if (p >= 1 && p <= static_cast<int>(orderedBikes.size())) orderedBikes[static_cast<size_t>(p - 1)] = bike;
     // The label is rewritten only when the position changes: it is read far more than it changes.
-    int& shown = shownPositions_[static_cast<size_t>(&ref - bikesInRace.data())];
-    if (bike->positionText && p != shown) {
-      bike->positionText->SetText(PositionLabel(p));
+    int& shown = shownPositions_[index];
+    if (p == shown) continue;
+    if (TextMesh* text = bike->positionText) {
+      text->SetText(PositionLabel(p));
       shown = p;
     }
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -77,6 +78,8 @@ class MTBManager final : public Behaviour {
   bool isGameOver = false;
   std::vector<int> shownPositions_;  // what each bike's label shows, parallel to bikesInRace
   std::vector<float> rankedDistances_;  // this frame's distances, kept across frames
+  // This frame's live bikes and their index in bikesInRace, kept across frames.
+  std::vector<std::pair<bicycle_code*, size_t>> liveBikes_;
   RaceRanking ranking_;
   std::vector<Finish> finishes_;
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/Tags.h"
 
 namespace mtb {
 
@@ -18,6 +19,7 @@ class Component : public Object {
   const std::string& name() const;
   const std::string& tag() const;
   bool CompareTag(std::string_view tag) const;
+  bool CompareTag(TagId tag) const;
 
   template <class T>
   T* GetComponent() const;

@@ -10,6 +10,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/ComponentCast.h"
 #include "platform/core/ObjectRegistry.h"
+#include "platform/core/Tags.h"
 #include "platform/core/Transform.h"
 
 namespace mtb {
@@ -25,6 +26,7 @@ class GameObject final : public Object {
   const std::string& tag() const;
   void SetTag(std::string_view tag);
   bool CompareTag(std::string_view tag) const;
+  bool CompareTag(TagId tag) const { return tag_ == tag.value; }
   int layer() const { return layer_; }
   void SetLayer(int layer);
 

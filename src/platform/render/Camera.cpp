@@ -38,13 +38,13 @@ void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
 
 Camera* Camera::main() {
   for (Camera* camera : EnabledCameras())
-    if (!camera->IsDestroyQueued() && camera->CompareTag("MainCamera")) return camera;
+    if (!camera->IsDestroyQueued() && camera->CompareTag(Tags::MainCamera)) return camera;
   return nullptr;
 }
 
 Camera* Camera::main(Ref<Camera>& cached) {
   Camera* camera = cached;
-  if (!camera || !camera->isActiveAndEnabled() || !camera->CompareTag("MainCamera")) cached = camera = main();
+  if (!camera || !camera->isActiveAndEnabled() || !camera->CompareTag(Tags::MainCamera)) cached = camera = main();
   return camera;
 }
 

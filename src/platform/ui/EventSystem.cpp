@@ -105,7 +105,7 @@ void EventSystem::UpdateLayout() {
   canvases.assign(system.canvases_.begin(), system.canvases_.end());
   for (const auto& canvas : canvases)
     if (canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas())
-      canvas->rectTransform()->ForceUpdateRectTransforms();
+      canvas->rectTransform()->UpdateRectTransformsIfChanged();
   canvases.clear();
   system.layoutSnapshot_ = std::move(canvases);
 }

@@ -60,7 +60,8 @@ class EventSystem final : public EngineSystem {
   // pressed, or null when no canvas shows a button to press. Return and a gamepad's A call it.
   static GameObject* PressDefaultButton();
 
-  // Lays out every canvas's RectTransforms now (done every frame before Update).
+  // Brings every canvas's RectTransforms up to date now (done every frame before Update and
+  // before drawing); a canvas where nothing changed costs a walk that writes nothing.
   static void UpdateLayout();
 
   void BeforeUpdate(float unscaledDt) override;

@@ -1,5 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
+#include <bit>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 
@@ -48,6 +50,7 @@ Rect RectTransform::SyncWith(const Rect* knownParent) const {
     canvas->DriveRoot();
     written_ = {t->localPosition().x, t->localPosition().y};
     adopted_ = true;
+    laidOutIn_ = Rect::zero;
     return Rect::zero;  // the screen drives it: its anchors span nothing
   }
   const Rect parentRect = knownParent ? *knownParent : ParentRect();
@@ -58,6 +61,7 @@ Rect RectTransform::SyncWith(const Rect* knownParent) const {
     adopted_ = true;
   }
   WriteLocalPosition(AnchorReference(parentRect) + layout_.anchoredPosition);
+  laidOutIn_ = parentRect;
   return parentRect;
 }
 
@@ -77,6 +81,38 @@ Rect RectTransform::OwnRect(const Rect& parentRect) const {
 }
 
 void RectTransform::ForceUpdateRectTransforms() { Changed(); }
+
+namespace {
+// Bit for bit: a layout against -0 instead of +0 may write different bits.
+bool SameBits(const Rect& a, const Rect& b) {
+  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+         std::bit_cast<uint32_t>(a.width) == std::bit_cast<uint32_t>(b.width) &&
+         std::bit_cast<uint32_t>(a.height) == std::bit_cast<uint32_t>(b.height);
+}
+}  // namespace
+
+// A rectangle's position depends only on its own layout and its parent's rectangle, and every
+// setter lays out the rectangles below it at once. So the pass can only change a rectangle that
+// was moved through its Transform (or never synced), or whose parent rectangle differs from the
+// one it was laid out in; every other one it would leave exactly as it is. The root itself is
+// synced as the pass would, which also follows the screen and the camera.
+void RectTransform::UpdateRectTransformsIfChanged() {
+  const Rect own = OwnRect(SyncWith(nullptr));
+  for (Transform* child : transform()->children())
+    if (auto* childRect = child->gameObject()->GetComponent<RectTransform>()) childRect->LayOutIfUnsettled(own);
+}
+
+void RectTransform::LayOutIfUnsettled(const Rect& parentRect) {
+  const Transform* t = transform();
+  // Below a root, a canvas is never a root itself, so it lays out as any rectangle does.
+  if (!adopted_ || !SameBits(laidOutIn_, parentRect) ||
+      Vector2{t->localPosition().x, t->localPosition().y} != written_)
+    SyncWith(&parentRect);
+  const Rect own = OwnRect(parentRect);
+  for (Transform* child : t->children())
+    if (auto* childRect = child->gameObject()->GetComponent<RectTransform>()) childRect->LayOutIfUnsettled(own);
+}
 
 Vector2 RectTransform::anchorMin() const {
   Sync();

@@ -54,6 +54,10 @@ class RectTransform final : public Component {
 
   // Lays out this rectangle and every RectTransform below it now.
   void ForceUpdateRectTransforms();
+  // The same, except that below this rectangle it syncs only the rectangles the layout would
+  // change: those moved by their Transform, newly added, or laid out against a parent rectangle
+  // that has changed since. The per-frame pass, which most frames finds little to do.
+  void UpdateRectTransformsIfChanged();
 
  private:
   friend class Canvas;
@@ -76,10 +80,13 @@ class RectTransform final : public Component {
   Rect ParentRect() const;
   Vector2 AnchorReference(const Rect& parentRect) const;
   void WriteLocalPosition(const Vector2& local) const;
+  // Lays out this rectangle against parentRect when that would change it, then those below.
+  void LayOutIfUnsettled(const Rect& parentRect);
 
   mutable Layout layout_;
   mutable Vector2 written_{0.0f, 0.0f};  // local x, y last written to the Transform
   mutable bool adopted_ = false;         // false until the first sync read the Transform
+  mutable Rect laidOutIn_;               // the parent rectangle of the latest layout
 };
 
 }  // namespace mtb

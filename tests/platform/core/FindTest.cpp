@@ -29,6 +29,22 @@ TEST_F(FindTest, FindSkipsInactiveAndHonoursTags) {
   EXPECT_EQ(GameObject::Find("thing"), nullptr) << "an object on its way out is not found";
 }
 
+// The built-in ids are written out by hand; each must name the tag it stands for.
+TEST_F(FindTest, BuiltInTagIdsCompareAsTheirNames) {
+  const std::pair<const char*, TagId> builtIn[] = {
+      {"Untagged", Tags::Untagged}, {"Respawn", Tags::Respawn},       {"Finish", Tags::Finish},
+      {"EditorOnly", Tags::EditorOnly}, {"MainCamera", Tags::MainCamera}, {"Player", Tags::Player},
+      {"GameController", Tags::GameController}, {"Ground", Tags::Ground}};
+  GameObject* object = GameObject::Create("tagged");
+  for (const auto& [name, id] : builtIn) {
+    object->SetTag(name);
+    EXPECT_TRUE(object->CompareTag(id)) << name;
+    EXPECT_EQ(Tags::Name(id.value), name);
+  }
+  object->SetTag("Player");
+  EXPECT_FALSE(object->CompareTag(Tags::MainCamera));
+}
+
 TEST_F(FindTest, ObjectsOfTypeInCreationOrderActiveOnly) {
   GameObject* root = GameObject::Create("root");
   auto* first = GameObject::Create("x", root->transform())->AddComponent<Marker>();

@@ -115,5 +115,60 @@ TEST_F(RectTransformTest, MovingTheTransformUpdatesTheAnchoredPosition) {
   EXPECT_TRUE(Near(marker->offsetMax(), {320, 220}));
 }
 
+// Changes that no setter lays out, read straight off a Transform after the frame's layout pass.
+enum class UnannouncedChange { ScreenResized, ReparentedKeepingLocal, RectAddedToPlainObject };
+
+class LayoutPassTest : public test::UiTest, public ::testing::WithParamInterface<UnannouncedChange> {};
+
+TEST_P(LayoutPassTest, TheFramePassCatchesWhatNoSetterLaidOut) {
+  // A settled tree two levels deep, so the change sits below rectangles that did not change.
+  RectTransform* outer = Panel("Outer", nullptr, 0, 0, 400, 400);
+  RectTransform* small = Panel("Small", outer->transform(), 0, 0, 100, 100);
+  RectTransform* large = Panel("Large", outer->transform(), 100, 0, 300, 300);
+  GameObject* plain = GameObject::Create("Plain", large->transform());
+  RectTransform* probe = RectTransform::Create("Probe", large->transform());
+  probe->SetAnchorMin({1, 1});
+  probe->SetAnchorMax({1, 1});
+  probe->SetAnchoredPosition({-10, -10});
+  RectTransform* topRight = RectTransform::Create("TopRight", canvas->transform());
+  topRight->SetAnchorMin({1, 1});
+  topRight->SetAnchorMax({1, 1});
+  Frames(2);
+
+  Vector3 expected;
+  Transform* read = probe->transform();
+  switch (GetParam()) {
+    case UnannouncedChange::ScreenResized:
+      Screen::SetResolution(800, 600);
+      read = topRight->transform();
+      expected = {400, 300, 0};  // the canvas's top right from its centre
+      break;
+    case UnannouncedChange::ReparentedKeepingLocal:
+      probe->transform()->SetParent(small->transform(), false);
+      expected = {100 - 10, 100 - 10, 0};  // the small panel's top right
+      break;
+    case UnannouncedChange::RectAddedToPlainObject: {
+      probe->transform()->SetParent(plain->transform(), false);  // below a plain object nothing lays it out
+      plain->AddComponent<RectTransform>();                     // 100x100, centred on itself
+      expected = {50 - 10, 50 - 10, 0};
+      break;
+    }
+  }
+  Frames(1);
+  EXPECT_TRUE(Near(read->localPosition(), expected)) << read->localPosition();
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LayoutPassTest,
+                         ::testing::Values(UnannouncedChange::ScreenResized, UnannouncedChange::ReparentedKeepingLocal,
+                                           UnannouncedChange::RectAddedToPlainObject),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case UnannouncedChange::ScreenResized: return "ScreenResized";
+                             case UnannouncedChange::ReparentedKeepingLocal: return "ReparentedKeepingLocal";
+                             case UnannouncedChange::RectAddedToPlainObject: return "RectAddedToPlainObject";
+                           }
+                           return "";
+                         });
+
 }  // namespace
 }  // namespace mtb
