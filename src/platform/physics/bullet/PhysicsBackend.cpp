@@ -34,21 +34,31 @@ uint32_t AllLayersBits() { return 0xFFFFFFFFu; }
 constexpr int kContactPoolSize = 1024;  // manifolds, and pair algorithms, before the heap is used
 constexpr size_t kIgnoredPairsReserved = 380;  // collider pairs told to ignore each other (1024 slots)
 
+// Bullet's default pools of 4096 contact manifolds and pair algorithms cost several megabytes; a
+// 60-bike race keeps a few hundred pairs, so 1024 still serves every steady frame from the pool
+// rather than the heap. Laying the pools out is a good part of building a scene, so one
+// configuration serves every world the process makes: a world hands all its manifolds and
+// algorithms back when it goes, and nothing in a step depends on where in a pool they sit.
+// Never destroyed, so a world torn down late at exit still finds its pools.
+btDefaultCollisionConfiguration& SharedCollisionConfiguration() {
+  static btDefaultCollisionConfiguration* const configuration = [] {
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    return new btDefaultCollisionConfiguration(pools);
+  }();
+  return *configuration;
+}
+
 }  // namespace
 
 PhysicsBackend::PhysicsBackend() {
-  // Bullet's default pools of 4096 contact manifolds and pair algorithms cost several megabytes
-  // laid out at every start; a 60-bike race keeps a few hundred pairs, so 1024 still serves every
-  // steady frame from the pool rather than the heap.
-  btDefaultCollisionConstructionInfo pools;
-  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
-  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
-  configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+  configuration_ = &SharedCollisionConfiguration();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<DynamicsWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                           configuration_.get());
+                                           configuration_);
   pairFilter_ = std::make_unique<PairFilter>();
   // A respawning bike ghosts through every rival's colliders: in a 60-bike race a few of them at a
   // time keep a few hundred pairs, laid out here rather than in the middle of a race.

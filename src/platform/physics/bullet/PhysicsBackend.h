@@ -161,7 +161,7 @@ class PhysicsBackend {
 
   void Compact();
 
-  std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+  btDefaultCollisionConfiguration* configuration_ = nullptr;  // shared by every world, never owned
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
