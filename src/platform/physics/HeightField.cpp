@@ -1,7 +1,9 @@
 #include "platform/physics/HeightField.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace mtb {
 
@@ -12,8 +14,12 @@ std::string HeightField::Problem() const {
   if (heights.size() != static_cast<size_t>(columns) * static_cast<size_t>(rows))
     return "has " + std::to_string(heights.size()) + " heights for " + std::to_string(columns) + " × " +
            std::to_string(rows) + " samples";
-  for (float h : heights)
-    if (!std::isfinite(h)) return "has a height that is not a finite number";
+  // A course's ground has tens of thousands of heights, almost always all finite: testing the
+  // exponent bits (all ones for infinities and NaN) without an early exit checks many at once.
+  constexpr uint32_t kExponentBits = 0x7f800000u;
+  uint32_t notFinite = 0;
+  for (float h : heights) notFinite |= static_cast<uint32_t>((std::bit_cast<uint32_t>(h) & kExponentBits) == kExponentBits);
+  if (notFinite) return "has a height that is not a finite number";
   return {};
 }
 
