@@ -114,50 +114,52 @@ void RectTransform::LayOutIfUnsettled(const Rect& parentRect) {
     if (auto* childRect = child->gameObject()->GetComponent<RectTransform>()) childRect->LayOutIfUnsettled(own);
 }
 
+// A setter changes only this rectangle's own layout, never its parent's rectangle, so the one the
+// leading Sync found is the one to lay out in: asking up the chain again would give the same.
 Vector2 RectTransform::anchorMin() const {
   Sync();
   return layout_.anchorMin;
 }
 void RectTransform::SetAnchorMin(const Vector2& anchor) {
-  Sync();
+  const Rect parentRect = Sync();
   layout_.anchorMin = anchor;
-  Changed();
+  ChangedWith(&parentRect);
 }
 Vector2 RectTransform::anchorMax() const {
   Sync();
   return layout_.anchorMax;
 }
 void RectTransform::SetAnchorMax(const Vector2& anchor) {
-  Sync();
+  const Rect parentRect = Sync();
   layout_.anchorMax = anchor;
-  Changed();
+  ChangedWith(&parentRect);
 }
 Vector2 RectTransform::pivot() const {
   Sync();
   return layout_.pivot;
 }
 void RectTransform::SetPivot(const Vector2& pivot) {
-  Sync();
+  const Rect parentRect = Sync();
   layout_.pivot = pivot;
-  Changed();
+  ChangedWith(&parentRect);
 }
 Vector2 RectTransform::anchoredPosition() const {
   Sync();
   return layout_.anchoredPosition;
 }
 void RectTransform::SetAnchoredPosition(const Vector2& position) {
-  Sync();
+  const Rect parentRect = Sync();
   layout_.anchoredPosition = position;
-  Changed();
+  ChangedWith(&parentRect);
 }
 Vector2 RectTransform::sizeDelta() const {
   Sync();
   return layout_.sizeDelta;
 }
 void RectTransform::SetSizeDelta(const Vector2& size) {
-  Sync();
+  const Rect parentRect = Sync();
   layout_.sizeDelta = size;
-  Changed();
+  ChangedWith(&parentRect);
 }
 
 Vector2 RectTransform::offsetMin() const {
@@ -191,7 +193,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   const int i = axis == Axis::Horizontal ? 0 : 1;
   const float anchorSpan = parentRect.size()[i] * (layout_.anchorMax[i] - layout_.anchorMin[i]);
   layout_.sizeDelta[i] = size - anchorSpan;
-  Changed();
+  ChangedWith(&parentRect);
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
