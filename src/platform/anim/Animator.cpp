@@ -154,26 +154,17 @@ int Animator::ParameterId(std::string_view name) const {
 }
 
 void Animator::SetFloat(int id, float value) {
-  if (auto* p = Find(id, Type::Float)) {
-    p->value = value;
-    MarkWritten(p);
-  }
+  Write(Find(id, Type::Float), value);
 }
 float Animator::GetFloat(int id) const {
   const auto* p = const_cast<Animator*>(this)->Find(id, Type::Float);
   return p ? p->value : 0.0f;
 }
 void Animator::SetBool(int id, bool value) {
-  if (auto* p = Find(id, Type::Bool)) {
-    p->value = value ? 1.0f : 0.0f;
-    MarkWritten(p);
-  }
+  Write(Find(id, Type::Bool), value ? 1.0f : 0.0f);
 }
 void Animator::SetTrigger(int id) {
-  if (auto* p = Find(id, Type::Trigger)) {
-    p->value = 1.0f;
-    MarkWritten(p);
-  }
+  Write(Find(id, Type::Trigger), 1.0f);
 }
 
 const Animator::ParameterValue* Animator::Find(std::string_view name, Type expected) const {
@@ -181,46 +172,31 @@ const Animator::ParameterValue* Animator::Find(std::string_view name, Type expec
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-  if (auto* p = Find(name, Type::Float)) {
-    p->value = value;
-    MarkWritten(p);
-  }
+  Write(Find(name, Type::Float), value);
 }
 float Animator::GetFloat(std::string_view name) const {
   const auto* p = Find(name, Type::Float);
   return p ? p->value : 0.0f;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-  if (auto* p = Find(name, Type::Int)) {
-    p->value = static_cast<float>(value);
-    MarkWritten(p);
-  }
+  Write(Find(name, Type::Int), static_cast<float>(value));
 }
 int Animator::GetInteger(std::string_view name) const {
   const auto* p = Find(name, Type::Int);
   return p ? static_cast<int>(p->value) : 0;
 }
 void Animator::SetBool(std::string_view name, bool value) {
-  if (auto* p = Find(name, Type::Bool)) {
-    p->value = value ? 1.0f : 0.0f;
-    MarkWritten(p);
-  }
+  Write(Find(name, Type::Bool), value ? 1.0f : 0.0f);
 }
 bool Animator::GetBool(std::string_view name) const {
   const auto* p = Find(name, Type::Bool);
   return p && p->value != 0.0f;
 }
 void Animator::SetTrigger(std::string_view name) {
-  if (auto* p = Find(name, Type::Trigger)) {
-    p->value = 1.0f;
-    MarkWritten(p);
-  }
+  Write(Find(name, Type::Trigger), 1.0f);
 }
 void Animator::ResetTrigger(std::string_view name) {
-  if (auto* p = Find(name, Type::Trigger)) {
-    p->value = 0.0f;
-    MarkWritten(p);
-  }
+  Write(Find(name, Type::Trigger), 0.0f);
 }
 bool Animator::HasParameter(std::string_view name) const { return parameterIds_.contains(name); }
 
@@ -307,10 +283,8 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& transition) const {
 
 void Animator::ConsumeTriggers(const AnimatorStateTransition& transition) {
   for (const AnimatorCondition& c : transition.conditions)
-    if (const ParameterValue* p = ConditionParameter(c); p && p->type == Type::Trigger) {
-      const_cast<ParameterValue*>(p)->value = 0.0f;
-      MarkWritten(p);
-    }
+    if (const ParameterValue* p = ConditionParameter(c); p && p->type == Type::Trigger)
+      Write(const_cast<ParameterValue*>(p), 0.0f);
 }
 
 const AnimatorStateTransition* Animator::ChooseTransition(const AnimatorControllerLayer& authored,

@@ -157,6 +157,12 @@ class Animator final : public Behaviour {
     const size_t index = static_cast<size_t>(p - parameters_.data());
     written_ |= index < 64 ? uint64_t{1} << index : 0;
   }
+  // Every write goes here, so the transitions that read the parameter are tested again.
+  void Write(ParameterValue* p, float value) {
+    if (!p) return;
+    p->value = value;
+    MarkWritten(p);
+  }
   void EnterState(LayerState& layer, const AnimatorStateTransition& transition);
   // `written`: the parameters written before this advance began.
   void AdvanceLayer(const AnimatorController& controller, int layerIndex, float dt, uint64_t written,

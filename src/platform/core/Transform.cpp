@@ -1,12 +1,12 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneRuntime.h"
+#include "platform/math/SameBits.h"
 
 namespace mtb {
 namespace {
@@ -230,7 +230,7 @@ void Transform::Translate(const Vector3& translation, Space relativeTo) {
 
 const Vector3& Transform::LocalEuler(unsigned axes) const {
   // Compared bit for bit, so the answer is always the one the rotation itself gives.
-  if (std::memcmp(&eulerOf_, &localRotation_, sizeof localRotation_) != 0) {
+  if (!SameBits(eulerOf_, localRotation_)) {
     eulerOf_ = localRotation_;
     eulerAxesKnown_ = 0;
   }

@@ -1,11 +1,10 @@
 #include "platform/render/Camera.h"
 
 #include <algorithm>
-#include <cstring>
-#include <type_traits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/PerEngine.h"
+#include "platform/math/SameBits.h"
 #include "platform/render/Screen.h"
 
 namespace mtb {
@@ -16,13 +15,6 @@ namespace {
 std::vector<Camera*>& EnabledCameras() {
   static PerEngine<std::vector<Camera*>> cameras;
   return *cameras;
-}
-
-// Equal to the last bit, so -0 and 0 differ and a NaN matches itself.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0, "floats only, no padding");
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace

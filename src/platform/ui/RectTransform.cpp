@@ -1,8 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
-#include <bit>
-
 #include "platform/core/GameObject.h"
+#include "platform/math/SameBits.h"
 #include "platform/ui/Canvas.h"
 
 namespace mtb {
@@ -82,16 +81,6 @@ Rect RectTransform::OwnRect(const Rect& parentRect) const {
 
 void RectTransform::ForceUpdateRectTransforms() { Changed(); }
 
-namespace {
-// Bit for bit: a layout against -0 instead of +0 may write different bits.
-bool SameBits(const Rect& a, const Rect& b) {
-  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
-         std::bit_cast<uint32_t>(a.width) == std::bit_cast<uint32_t>(b.width) &&
-         std::bit_cast<uint32_t>(a.height) == std::bit_cast<uint32_t>(b.height);
-}
-}  // namespace
-
 // A rectangle's position depends only on its own layout and its parent's rectangle, and every
 // setter lays out the rectangles below it at once. So the pass can only change a rectangle that
 // was moved through its Transform (or never synced), or whose parent rectangle differs from the
@@ -106,6 +95,7 @@ void RectTransform::UpdateRectTransformsIfChanged() {
 void RectTransform::LayOutIfUnsettled(const Rect& parentRect) {
   const Transform* t = transform();
   // Below a root, a canvas is never a root itself, so it lays out as any rectangle does.
+  // Bit for bit: a layout against -0 instead of +0 may write different bits.
   if (!adopted_ || !SameBits(laidOutIn_, parentRect) ||
       Vector2{t->localPosition().x, t->localPosition().y} != written_)
     SyncWith(&parentRect);
