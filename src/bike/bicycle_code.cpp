@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Visibility.h"
 #include "platform/math/Mathf.h"
+#include "platform/math/SameBits.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -37,6 +38,16 @@ double TanClearOfBand(float from, float to) {
 
 float Roll(const Transform& t) { return t.localEulerAngleZ(); }
 float Pitch(const Transform& t) { return t.localEulerAngleX(); }
+
+// Riding without the brake the grip stays at full step after step: the curve is written only when
+// the stiffness changes (to the last bit, so what the wheel holds is always what a write would
+// have left).
+void SetSidewaysStiffness(WheelCollider& wheel, float stiffness) {
+  if (SameBits(wheel.sidewaysFriction().stiffness, stiffness)) return;
+  WheelFrictionCurve curve = wheel.sidewaysFriction();
+  curve.stiffness = stiffness;
+  wheel.SetSidewaysFriction(curve);
+}
 
 }  // namespace
 
@@ -273,18 +284,12 @@ void bicycle_code::RearBrake() {
     if (c.z >= 0.5f) c.z = 0.5f;
     com->SetLocalPosition(c);
     // 13.6 (the body's centre of mass follows at the next copy)
-    WheelFrictionCurve rear = coll_rearWheel->sidewaysFriction();
-    rear.stiffness = 0.9f - stiffPowerGain;
-    coll_rearWheel->SetSidewaysFriction(rear);
+    SetSidewaysStiffness(*coll_rearWheel, 0.9f - stiffPowerGain);
   } else {
     coll_rearWheel->SetBrakeTorque(0);
     stiffPowerGain = Mathf::Max(stiffPowerGain - 0.05f, 0.0f);
-    WheelFrictionCurve rear = coll_rearWheel->sidewaysFriction();
-    rear.stiffness = 1.0f - stiffPowerGain;
-    coll_rearWheel->SetSidewaysFriction(rear);
-    WheelFrictionCurve front = coll_frontWheel->sidewaysFriction();
-    front.stiffness = 1.0f - stiffPowerGain;
-    coll_frontWheel->SetSidewaysFriction(front);
+    SetSidewaysStiffness(*coll_rearWheel, 1.0f - stiffPowerGain);
+    SetSidewaysStiffness(*coll_frontWheel, 1.0f - stiffPowerGain);
   }
 }
 
