@@ -200,10 +200,12 @@ void bicycle_code::FixedUpdate() {
     outsideControls->reverse = false;
     isReverseOn = !isReverseOn;
   }
-  // 15.
-  tempMaxWheelAngle = wheelbarRestrictCurve.Evaluate(bikeSpeed);
-  // 16. Computer riders steer the front wheel themselves.
-  if (!isAIBike) Steer();
+  // 15.–16. Computer riders steer the front wheel themselves, so only a steering bike needs the
+  // speed's steering limit.
+  if (!isAIBike) {
+    tempMaxWheelAngle = wheelbarRestrictCurve.Evaluate(bikeSpeed);
+    Steer();
+  }
   // 17.
   WeightShift();
   // 18.
