@@ -44,12 +44,37 @@ class ComponentCastCache {
   static inline thread_local Entry entries_[kEntries];
 };
 
+// A final class can only be itself, so an exact type check is all it takes. Yet comparing two
+// type_infos may compare their names (the same type can have more than one type_info), and most
+// checks are misses on the way through an object's component list: so the answers for the last
+// concrete types met are kept too, by address.
+template <class T>
+class ExactTypeCache {
+ public:
+  static bool Is(const std::type_info* type) {
+    if (type == &typeid(T)) return true;
+    Entry& entry = entries_[(reinterpret_cast<uintptr_t>(type) >> 4) % kEntries];
+    if (entry.type != type) {
+      entry.type = type;
+      entry.isT = *type == typeid(T);
+    }
+    return entry.isT;
+  }
+
+ private:
+  struct Entry {
+    const std::type_info* type = nullptr;
+    bool isT = false;
+  };
+  static constexpr size_t kEntries = 16;
+  static inline thread_local Entry entries_[kEntries];
+};
+
 template <class T>
 T* ComponentCast(Component* c) {
   if (!c) return nullptr;
-  // A final class can only be itself, so an exact type check is all it takes.
   if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
-    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    return ExactTypeCache<T>::Is(&typeid(*c)) ? static_cast<T*>(c) : nullptr;
   else
     return ComponentCastCache<T>::Cast(c);
 }

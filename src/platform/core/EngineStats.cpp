@@ -1,5 +1,6 @@
 #include "platform/core/EngineStats.h"
 
+#include <algorithm>
 #include <chrono>
 #include <typeindex>
 #include <unordered_map>
@@ -10,11 +11,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct State {
-  std::vector<std::string> names{"engine loop", "other components"};
-  std::vector<double> seconds{0.0, 0.0};
+  std::vector<std::string> names{"engine loop", "other components", "stats counters"};
+  std::vector<double> seconds{0.0, 0.0, 0.0};
   std::unordered_map<std::type_index, int> groupOfType;
-  int current = EngineStats::kEngineLoop;
   Clock::time_point since;
+  double secondsPerRead = 0;  // what one clock read costs, measured when switched on
   int depth = 0;  // frames open (a frame run inside a frame counts once)
   double wallSeconds = 0;
   Clock::time_point frameStart;
@@ -26,9 +27,20 @@ State& S() {
   return state;
 }
 
+// Back-to-back reads in a tight loop: the least a change of group costs, so what is moved to the
+// counters' group is never more than they took.
+double MeasureSecondsPerRead() {
+  constexpr int kReads = 4096;
+  Clock::time_point last = Clock::now();
+  const Clock::time_point start = last;
+  for (int i = 0; i < kReads; ++i) last = Clock::now();
+  return std::chrono::duration<double>(last - start).count() / kReads;
+}
+
 }  // namespace
 
 void EngineStats::SetEnabled(bool on) {
+  if (on && !enabled_) S().secondsPerRead = MeasureSecondsPerRead();
   enabled_ = on;
   S().since = Clock::now();
 }
@@ -51,21 +63,32 @@ int EngineStats::Group(std::string_view name) {
   return static_cast<int>(s.names.size() - 1);
 }
 
-void EngineStats::Assign(const std::type_info& type, int group) { S().groupOfType[std::type_index(type)] = group; }
+void EngineStats::Assign(const std::type_info& type, int group) {
+  S().groupOfType[std::type_index(type)] = group;
+  ++assignments_;
+}
 
-int EngineStats::GroupOf(const std::type_info& type, int fallback) {
+int EngineStats::LookUpGroup(const std::type_info& type, int fallback) {
   const auto& map = S().groupOfType;
   const auto it = map.find(std::type_index(type));
-  return it == map.end() ? fallback : it->second;
+  const int group = it == map.end() ? -1 : it->second;
+  knownGroups_[(reinterpret_cast<uintptr_t>(&type) >> 4) % kKnownGroups] = {&type, assignments_, group};
+  return group < 0 ? fallback : group;
 }
 
 int EngineStats::Switch(int group) {
   State& s = S();
   const Clock::time_point now = Clock::now();
-  if (s.depth > 0) s.seconds[static_cast<size_t>(s.current)] += std::chrono::duration<double>(now - s.since).count();
+  if (s.depth > 0) {
+    // The stretch since the last read includes this read: that much is the counters' own.
+    const double elapsed = std::chrono::duration<double>(now - s.since).count();
+    const double reading = std::min(elapsed, s.secondsPerRead);
+    s.seconds[static_cast<size_t>(current_)] += elapsed - reading;
+    s.seconds[kCounters] += reading;
+  }
   s.since = now;
-  const int previous = s.current;
-  s.current = group;
+  const int previous = current_;
+  current_ = group;
   return previous;
 }
 
@@ -73,7 +96,7 @@ void EngineStats::BeginFrame() {
   State& s = S();
   if (s.depth++ > 0) return;
   s.frameStart = s.since = Clock::now();
-  s.current = kEngineLoop;
+  current_ = kEngineLoop;
   inFrame_ = true;
 }
 

@@ -15,11 +15,15 @@ namespace mtb {
 // Time is charged to one group at a time: a scope opened inside another takes its time out of
 // the outer one, so the groups add up to the frames' wall time. Components and engine systems
 // are charged to the group their class was assigned (AssignGroup<T>); other components to
-// "other components", other systems and the loop itself to "engine loop".
+// "other components", other systems and the loop itself to "engine loop". Each change of group
+// reads the clock, and those reads would otherwise be charged to whichever group they fall in
+// (mostly the loop, which makes the most changes): their cost, measured when the counters are
+// switched on, goes to "stats counters" instead.
 class EngineStats {
  public:
   static constexpr int kEngineLoop = 0;
   static constexpr int kOtherComponents = 1;  // components whose class was assigned no group
+  static constexpr int kCounters = 2;         // the counters' own clock reads
 
   static void SetEnabled(bool on);
   static bool enabled() { return enabled_; }
@@ -32,13 +36,19 @@ class EngineStats {
   static void AssignGroup(std::string_view group) {
     Assign(typeid(T), Group(group));
   }
-  // The group of an object's class; `fallback` when none was assigned.
-  static int GroupOf(const std::type_info& type, int fallback = kEngineLoop);
+  // The group of an object's class; `fallback` when none was assigned. Asked once per call
+  // measured, so the answer for each class is kept by the address of its type_info.
+  static int GroupOf(const std::type_info& type, int fallback = kEngineLoop) {
+    const KnownGroup& known = knownGroups_[(reinterpret_cast<uintptr_t>(&type) >> 4) % kKnownGroups];
+    if (known.type == &type && known.assignments == assignments_) return known.group < 0 ? fallback : known.group;
+    return LookUpGroup(type, fallback);
+  }
 
-  // Charges the time until its end to `group` (nothing when the counters are off).
+  // Charges the time until its end to `group` (nothing when the counters are off). A scope of
+  // the group already charged needs no clock read: the time goes to the same group either way.
   class Scope {
    public:
-    explicit Scope(int group) : active_(enabled_) {
+    explicit Scope(int group) : active_(enabled_ && group != current_) {
       if (active_) previous_ = Switch(group);
     }
     ~Scope() {
@@ -76,8 +86,18 @@ class EngineStats {
 
  private:
   static void Assign(const std::type_info& type, int group);
+  static int LookUpGroup(const std::type_info& type, int fallback);
   static int Switch(int group);  // charges the time so far to the current group; returns it
 
+  struct KnownGroup {  // static storage: starts zeroed, a null type matching nothing
+    const std::type_info* type;
+    uint64_t assignments;  // assignments_ when it was looked up
+    int group;             // -1: none assigned
+  };
+  static constexpr size_t kKnownGroups = 64;
+  static inline KnownGroup knownGroups_[kKnownGroups];
+  static inline uint64_t assignments_ = 1;  // grows with every AssignGroup
+  static inline int current_ = kEngineLoop;
   static inline bool enabled_ = false;
   static inline std::atomic<bool> inFrame_{false};
   static inline std::atomic<uint64_t> allocations_{0};

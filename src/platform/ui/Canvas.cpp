@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/math/Mathf.h"
+#include "platform/math/SameBits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/EventSystem.h"
@@ -55,19 +56,29 @@ Vector2 Canvas::WorldToScreen(const Vector3& world) const {
 }
 
 float Canvas::scaleFactor() const {
+  return ScaleFactorFor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+}
+
+float Canvas::ScaleFactorFor(const Vector2& screen) const {
   if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || renderMode == RenderMode::WorldSpace)
     return 1.0f;
+  // Asked every frame by the layout pass, and the screen rarely changes: kept until an input does.
+  const ScaleKey key{screen.x, screen.y, referenceResolution.x, referenceResolution.y, matchWidthOrHeight};
+  if (scaleKept_ && SameBits(key, scaleKey_)) return scale_;
   // Blended in log space, so a screen twice as wide and half as high comes out at 1 at match 0.5.
-  const float logWidth = std::log2(static_cast<float>(Screen::width()) / referenceResolution.x);
-  const float logHeight = std::log2(static_cast<float>(Screen::height()) / referenceResolution.y);
+  const float logWidth = std::log2(key.width / referenceResolution.x);
+  const float logHeight = std::log2(key.height / referenceResolution.y);
   const float match = Mathf::Clamp01(matchWidthOrHeight);
-  return std::exp2(logWidth + (logHeight - logWidth) * match);
+  scale_ = std::exp2(logWidth + (logHeight - logWidth) * match);
+  scaleKey_ = key;
+  scaleKept_ = true;
+  return scale_;
 }
 
 void Canvas::DriveRoot() const {
   RectTransform* rect = rectTransform();
   const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-  const float factor = scaleFactor();
+  const float factor = ScaleFactorFor(screen);
   rect->layout_.anchorMin = Vector2::zero;
   rect->layout_.anchorMax = Vector2::zero;
   rect->layout_.pivot = {0.5f, 0.5f};

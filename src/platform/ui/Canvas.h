@@ -64,8 +64,16 @@ class Canvas final : public Behaviour {
   friend class RectTransform;
   // Sets the root canvas's rectangle and pose from the screen (and camera).
   void DriveRoot() const;
+  float ScaleFactorFor(const Vector2& screenPixels) const;  // scaleFactor for that screen
 
   Ref<Camera> worldCamera_;
+  // scaleFactor's inputs (screen pixels, reference resolution, match) and its answer.
+  struct ScaleKey {
+    float width, height, referenceX, referenceY, match;
+  };
+  mutable ScaleKey scaleKey_{};
+  mutable float scale_ = 1.0f;
+  mutable bool scaleKept_ = false;
 };
 
 }  // namespace mtb

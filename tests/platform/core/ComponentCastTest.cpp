@@ -25,6 +25,7 @@ class Rider : public Behaviour, public Scored {
 };
 class FastRider : public Rider {};
 class Crowd : public Plain, public Scored {};
+class Lone final : public Behaviour {};
 
 using ComponentCastTest = test::EngineTest;
 
@@ -36,6 +37,7 @@ TEST_F(ComponentCastTest, CastsAgreeWithDynamicCastForEveryTypeInAnyOrder) {
     all.push_back(root->AddComponent<Rider>());
     all.push_back(root->AddComponent<FastRider>());
     all.push_back(root->AddComponent<Crowd>());
+    all.push_back(root->AddComponent<Lone>());
   }
   all.push_back(root->transform());
   for (int pass = 0; pass < 2; ++pass)  // the second pass reads what the first one kept
@@ -44,6 +46,8 @@ TEST_F(ComponentCastTest, CastsAgreeWithDynamicCastForEveryTypeInAnyOrder) {
       EXPECT_EQ(ComponentCast<Rider>(c), dynamic_cast<Rider*>(c));
       EXPECT_EQ(ComponentCast<Plain>(c), dynamic_cast<Plain*>(c));
       EXPECT_EQ(ComponentCast<Behaviour>(c), dynamic_cast<Behaviour*>(c));
+      EXPECT_EQ(ComponentCast<Lone>(c), dynamic_cast<Lone*>(c));
+      EXPECT_EQ(ComponentCast<Transform>(c), dynamic_cast<Transform*>(c));
     }
   EXPECT_EQ(ComponentCast<Scored>(nullptr), nullptr);
 
@@ -52,6 +56,8 @@ TEST_F(ComponentCastTest, CastsAgreeWithDynamicCastForEveryTypeInAnyOrder) {
   EXPECT_EQ(n, 9);
   EXPECT_EQ(dynamic_cast<Scored*>(all[3])->score, 3) << "the Crowd of the first round";
   EXPECT_EQ(root->GetComponentsInChildren<Rider>().size(), 6u);
+  EXPECT_EQ(root->GetComponents<Lone>().size(), 3u);
+  EXPECT_EQ(root->GetComponent<Lone>(), all[4]);
 }
 
 }  // namespace
