@@ -10,6 +10,7 @@
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
 #include "platform/core/Random.h"
+#include "platform/core/Tags.h"
 #include "platform/core/Time.h"
 #include "platform/math/LayerMask.h"
 #include "platform/math/Mathf.h"
@@ -41,13 +42,21 @@ bool IsFinishedBike(const Collider& collider) {
   return bike && bike->IsRaceComplete();
 }
 
-// What a sensor counts as an obstacle: not ground, not a finished bike.
-bool IsObstacle(const Collider& collider) { return !collider.CompareTag("Ground") && !IsFinishedBike(collider); }
+// What a sensor counts as an obstacle: not ground, not a finished bike. The tag is compared by its
+// interned id: the terrain is offered on every query.
+bool IsObstacle(const Collider& collider) {
+  return !collider.gameObject()->CompareTag(Tags::Ground) && !IsFinishedBike(collider);
+}
 
-// Whether the segment from `from` along `span` passes through the box (slab test).
-bool SegmentMeetsBox(const Vector3& from, const Vector3& span, const Bounds& box) {
+// A collider a sensor ray may meet, with the corners of the broad box it was found by.
+struct NearCollider {
+  Collider* collider;
+  Vector3 lo, hi;
+};
+
+// Whether the segment from `from` along `span` passes through the box from `lo` to `hi` (slab test).
+bool SegmentMeetsBox(const Vector3& from, const Vector3& span, const Vector3& lo, const Vector3& hi) {
   float enter = 0, exit = 1;
-  const Vector3 lo = box.min(), hi = box.max();
   for (int axis = 0; axis < 3; ++axis) {
     const float o = from[axis], d = span[axis];
     if (std::fabs(d) < 1e-9f) {
@@ -86,17 +95,25 @@ bool AI::Sense(const Transform& self, const Vector3& sensorPosition, float senso
   // The side rays are forward turned about the rider's up axis by the sensor angle.
   const Quaternion rotation = self.rotation();
   const Vector3 forward = rotation * Vector3::forward;
-  // The computer riders all sense at one angle, step after step: the sine and cosine of the last
-  // angle are kept (matched by its bits, so -0 is not taken for 0).
-  static bool known = false;
-  static uint32_t lastAngle = 0;
-  static float sine = 0, cosine = 0;
-  if (!known || std::bit_cast<uint32_t>(sensorAngle) != lastAngle) {
-    sine = Mathf::Sin(sensorAngle * Mathf::Deg2Rad);
-    cosine = Mathf::Cos(sensorAngle * Mathf::Deg2Rad);
-    lastAngle = std::bit_cast<uint32_t>(sensorAngle);
-    known = true;
+  // The computer riders all sense at one angle and the player's autopilot at another, step after
+  // step: the sine and cosine of the last two angles are kept (matched by their bits, so -0 is not
+  // taken for 0), the one just used first.
+  struct Turn {
+    bool known = false;
+    uint32_t angle = 0;
+    float sine = 0, cosine = 0;
+  };
+  static std::array<Turn, 2> turns;
+  const uint32_t angleBits = std::bit_cast<uint32_t>(sensorAngle);
+  if (!turns[0].known || turns[0].angle != angleBits) {
+    if (turns[1].known && turns[1].angle == angleBits) {
+      std::swap(turns[0], turns[1]);
+    } else {
+      turns[1] = turns[0];
+      turns[0] = {true, angleBits, Mathf::Sin(sensorAngle * Mathf::Deg2Rad), Mathf::Cos(sensorAngle * Mathf::Deg2Rad)};
+    }
   }
+  const float sine = turns[0].sine, cosine = turns[0].cosine;
   const Vector3 rightRay = rotation * Vector3(sine, 0, cosine);
   const Vector3 leftRay = rotation * Vector3(-sine, 0, cosine);
   const Vector3 origin = self.position() + forward * sensorPosition.z + (rotation * Vector3::up) * sensorPosition.y;
@@ -105,19 +122,24 @@ bool AI::Sense(const Transform& self, const Vector3& sensorPosition, float senso
   // segment misses the bounds of all of those is not cast, as it could not fire.
   Bounds swept(origin, Vector3::zero);
   for (const Vector3& d : {forward, rightRay, leftRay}) swept.Encapsulate(origin + d * length);
-  // A handful of neighbours at most; beyond that every ray is simply cast.
+  // A handful of neighbours at most; beyond that every ray is simply cast. Only the slots taken are
+  // written.
+  constexpr size_t kRoom = 8;
   struct Candidates {
-    std::array<std::pair<Collider*, Bounds>, 8> found;
+    Candidates() {}
+    union {
+      NearCollider found[kRoom];
+    };
     size_t count = 0;
     bool crowded = false;
   } near;
   auto collect = [&near](Collider* c, const Bounds& broad) {
     if (!IsObstacle(*c)) return true;
-    if (near.count == near.found.size()) {
+    if (near.count == kRoom) {
       near.crowded = true;
       return false;
     }
-    near.found[near.count++] = {c, broad};
+    near.found[near.count++] = {c, broad.min(), broad.max()};
     return true;
   };
   Physics::OverlapBounds(swept, Physics::AllLayers, QueryTriggerInteraction::Ignore, ownBody, collect);
@@ -127,9 +149,10 @@ bool AI::Sense(const Transform& self, const Vector3& sensorPosition, float senso
   auto mayHit = [&](const Vector3& direction) {
     if (near.crowded) return true;
     RaycastHit probe;
+    const Vector3 span = direction * length;
     for (size_t i = 0; i < near.count; ++i)
-      if (SegmentMeetsBox(origin, direction * length, near.found[i].second) &&
-          near.found[i].first->Raycast(origin, direction, probe, length))
+      if (SegmentMeetsBox(origin, span, near.found[i].lo, near.found[i].hi) &&
+          near.found[i].collider->Raycast(origin, direction, probe, length))
         return true;
     return false;
   };
@@ -158,11 +181,16 @@ bool AI::Sense(const Transform& self, const Vector3& sensorPosition, float senso
 }
 
 void AI::FixedUpdate() {
-  // 1. Idle until the race is released or once past the end of the list.
-  if (!gameManager || !bicycleController || !aiControlHub || !wheelF) return;
-  if (index >= static_cast<int>(waypoints.size()) || index < 0 || !gameManager->startGame) return;
-  bicycle_code& bike = *bicycleController;
-  controlHub& hub = *aiControlHub;
+  // 1. Idle until the race is released or once past the end of the list. Each handle is resolved
+  //    once: nothing below destroys the manager, the bike, its controls or its wheel.
+  MTBManager* manager = gameManager;
+  bicycle_code* bikeFound = bicycleController;
+  controlHub* hubFound = aiControlHub;
+  WheelCollider* wheel = wheelF;
+  if (!manager || !bikeFound || !hubFound || !wheel) return;
+  if (index >= static_cast<int>(waypoints.size()) || index < 0 || !manager->startGame) return;
+  bicycle_code& bike = *bikeFound;
+  controlHub& hub = *hubFound;
   const float dt = Time::fixedDeltaTime();
   Transform* self = transform();
 
@@ -171,15 +199,17 @@ void AI::FixedUpdate() {
       w && Vector3::Distance(self->position(), w->transform()->position()) < kReachedWaypoint) {
     w->gizmozColor = Color::yellow;
     ++index;
-    if (index <= gameManager->lastIndex && index < static_cast<int>(waypoints.size())) {
+    if (index <= manager->lastIndex && index < static_cast<int>(waypoints.size())) {
       currentTarget = nextTarget ? nextTarget->transform() : self;
       nextTarget = waypoints[static_cast<size_t>(index)];
     }
     if (index >= static_cast<int>(waypoints.size())) return;
   }
+  // The waypoint headed for, from here on.
+  Waypoint* target = waypoints[static_cast<size_t>(index)];
   // 3. Stuck timer; the ray is cast only while the bike is nearly still. Gate volumes are not
   //    ground: a front wheel hanging in the air inside a checkpoint is not standing on anything.
-  const Transform* front = wheelF->transform();
+  const Transform* front = wheel->transform();
   if (std::fabs(bike.bikeSpeed) < 1 &&
       Physics::RaycastAny(front->position(), -front->up(), kGroundRay, kGroundLayers, QueryTriggerInteraction::Ignore))
     stoppedTime += dt;
@@ -188,7 +218,7 @@ void AI::FixedUpdate() {
   // 4. Restart at the waypoint it was heading for, at most once per cool-down.
   if (stoppedTime > stopTimeReverse && reverseTime == 0) {
     reverseTime = reverseAttemptTime;
-    if (Waypoint* w = waypoints[static_cast<size_t>(index)]) bike.Restart(w->transform());
+    if (target) bike.Restart(target->transform());
   }
   // 5.
   reverseTime = Mathf::Max(0.0f, reverseTime - dt);
@@ -199,7 +229,7 @@ void AI::FixedUpdate() {
     bestDistance = bike.distanceTraveled;
     noProgressTime = 0;
   } else if ((noProgressTime += dt) > noProgressRestart) {
-    if (Waypoint* w = waypoints[static_cast<size_t>(index)]) bike.Restart(w->transform());
+    if (target) bike.Restart(target->transform());
     racing = false;
   }
   // 6.
@@ -208,24 +238,23 @@ void AI::FixedUpdate() {
   avoiding = Sense(*self, frontSensorPosition, frontSensorAngle, sensorLength, maxSteerAngle, targetSteerAngle,
                    bike.m_Rigidbody);
   // 8. Steer to the waypoint: the sine of the bearing, scaled.
-  if (!avoiding) {
-    if (Waypoint* w = waypoints[static_cast<size_t>(index)]) {
-      const Vector3 p = self->InverseTransformPoint(w->transform()->position());
-      const float length = p.magnitude();
-      targetSteerAngle = length > 0 ? p.x / length * maxSteerAngle : 0;
-    }
+  if (!avoiding && target) {
+    const Vector3 p = self->InverseTransformPoint(target->transform()->position());
+    const float length = p.magnitude();
+    targetSteerAngle = length > 0 ? p.x / length * maxSteerAngle : 0;
   }
   // 9. Steering reacts faster the faster the bike goes, and not at all at a standstill.
-  wheelF->SetSteerAngle(Mathf::Lerp(wheelF->steerAngle(), targetSteerAngle, dt * bike.bikeSpeed));
-  if (!nextTarget) return;
-  const Waypoint& next = *nextTarget;
+  wheel->SetSteerAngle(Mathf::Lerp(wheel->steerAngle(), targetSteerAngle, dt * bike.bikeSpeed));
+  const Waypoint* nextFound = nextTarget;
+  if (!nextFound) return;
+  const Waypoint& next = *nextFound;
   // 10. Pedal effort: a high hint means "ride freely" (a fresh random effort each step);
   //     climbing or level with the target means full effort.
   speed = next.input;
   if (speed >= 0.8f) speed = Random::Range(0.0f, 0.8f - 1e-6f);
   if (self->position().y < next.transform()->position().y + 2.0f) speed = 1;
   // 11. Speed cap by the level the race is played at.
-  if (bike.bikeSpeed < static_cast<float>(gameManager->RaceLevel()) + 15.0f)
+  if (bike.bikeSpeed < static_cast<float>(manager->RaceLevel()) + 15.0f)
     hub.Vertical = speed / 1.112f;
   else
     hub.Vertical = 0;
@@ -233,13 +262,16 @@ void AI::FixedUpdate() {
   // 12.
   hub.rearBrakeOn = next.brake;
   // 13.
-  UpdateDistance();
+  WriteDistance(bike, next);
 }
 
 void AI::UpdateDistance() {
-  if (!bicycleController || !nextTarget) return;
-  bicycleController->distanceTraveled =
-      nextTarget->atDistance - Vector3::Distance(transform()->position(), nextTarget->transform()->position());
+  if (bicycle_code* bike = bicycleController)
+    if (const Waypoint* next = nextTarget) WriteDistance(*bike, *next);
+}
+
+void AI::WriteDistance(bicycle_code& bike, const Waypoint& next) const {
+  bike.distanceTraveled = next.atDistance - Vector3::Distance(transform()->position(), next.transform()->position());
 }
 
 }  // namespace mtb

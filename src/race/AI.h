@@ -53,6 +53,7 @@ class AI final : public Behaviour {
 
  private:
   void UpdateDistance();
+  void WriteDistance(bicycle_code& bike, const Waypoint& next) const;
 
   Ref<MTBManager> gameManager;
   int index = 0;

@@ -126,9 +126,10 @@ void MTBManager::Update() {
       liveBikes_.emplace_back(bike, i);
     }
   ranking_.Rank(rankedDistances_);
-  for (const auto& [bike, index] : liveBikes_) {
+  for (size_t k = 0; k < liveBikes_.size(); ++k) {
+    const auto& [bike, index] = liveBikes_[k];
     // As GetCarPosition ranks it (a finished bike keeps its place), from one sort of the grid.
-    if (!bike->IsRaceComplete()) bike->pos = ranking_.PositionOf(bike->distanceTraveled);
+    if (!bike->IsRaceComplete()) bike->pos = ranking_.PositionAt(k);
     const int p = bike->pos;
     if (p >= 1 && p <= static_cast<int>(orderedBikes.size())) orderedBikes[static_cast<size_t>(p - 1)] = bike;
     // The label is rewritten only when the position changes: it is read far more than it changes.

@@ -209,6 +209,11 @@ TEST_F(AISensorTest, SideHitsSteerAwayCancelOutAndHandOverToTheCentre) {
       if (o.ground) box->SetTag("Ground");
       made.push_back(box);
     }
+    // Other sensor angles asked in between (the autopilot's 20 degrees, and a third) must not
+    // leak into this one's rays.
+    float ignored = 0;
+    for (size_t k = 0; k < static_cast<size_t>(&c - cases.data()) % 3; ++k)
+      AI::Sense(*self, Vector3(0, 0, 1), k == 0 ? 20.0f : 10.0f, 6, 1, ignored);
     float steer = 7;  // left alone unless a sensor fires
     EXPECT_EQ(AI::Sense(*self, Vector3(0, 0, 1), 30, 5, 45, steer), c.avoiding) << c.what;
     EXPECT_FLOAT_EQ(steer, c.steer) << c.what;
