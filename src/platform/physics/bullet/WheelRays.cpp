@@ -104,7 +104,8 @@ bool IsTerrain(const btCollisionObject& object) {
 WheelRays::WheelRays() = default;
 WheelRays::~WheelRays() { statics_.clear(); }
 
-void WheelRays::SetStatics(const std::vector<const btCollisionObject*>& statics, int triggers) {
+void WheelRays::SetStatics(const std::vector<const btCollisionObject*>& statics,
+                           const std::vector<const btCollisionObject*>& triggers) {
   statics_.clear();
   staticCount_ = 0;
   terrains_.clear();
@@ -160,12 +161,13 @@ bool WheelRays::Prepare(const btCollisionWorld& world, const std::vector<const b
             [axis = axis_](const BodyBounds& a, const BodyBounds& b) { return a.min[axis] < b.min[axis]; });
   // Anything else in the world (an object added behind our back) would be missed: let the world
   // cast then.
-  const int known = static_cast<int>(terrains_.size() + bodies_.size()) + staticCount_ + triggers_;
+  const int known = static_cast<int>(terrains_.size() + bodies_.size() + triggers_.size()) + staticCount_;
   return !staticsChanged_ && known == world.getNumCollisionObjects() &&
          dynamic_cast<const btDbvtBroadphase*>(world.getBroadphase()) != nullptr;
 }
 
-void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray) const {
+void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray,
+                     bool withTriggers) const {
   Probe probe;
   probe.from.setIdentity();
   probe.from.setOrigin(from);
@@ -191,6 +193,9 @@ void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorl
   if (statics_.m_root && probe.Meets(statics_.m_root->volume.Mins(), statics_.m_root->volume.Maxs()))
     for (const btCollisionObject* object : staticLeaves_)
       if (probe.MeetsLeaf(object)) probe.Test(object);
+  if (withTriggers)
+    for (const btCollisionObject* trigger : triggers_)
+      if (probe.MeetsLeaf(trigger)) probe.Test(trigger);
   // A body is tested exactly when the world's ray test would test it: when the ray meets the
   // bounds the broad phase keeps for it (it may have moved past them since they were taken).
   btVector3 rayMin = from, rayMax = from;
