@@ -46,10 +46,21 @@ class WheelRays {
   bool staticsChanged_ = true;
   btDbvt statics_;                                  // static pieces other than terrains
   int staticCount_ = 0;                             // its leaves (clearing the tree keeps its count)
-  std::vector<const btCollisionObject*> staticLeaves_;  // its leaves, in a ray's walk order
+  // Its leaves in a ray's walk order, with their boxes in the tree at hand.
+  struct StaticLeaf {
+    btVector3 min, max;
+    const btCollisionObject* object;
+  };
+  std::vector<StaticLeaf> staticLeaves_;
   mutable btAlignedObjectArray<const btDbvtNode*> overlapStack_;  // for walking it
   mutable bool overlapping_ = false;
-  std::vector<const btCollisionObject*> terrains_;  // height fields: they meet nearly every ray
+  // Height fields: they meet nearly every ray. Each with the inverse of its pose, which rays
+  // otherwise worked out every time.
+  struct Terrain {
+    const btCollisionObject* object;
+    btTransform toLocal;
+  };
+  std::vector<Terrain> terrains_;
   // In the world, never met by a wheel. Few, and some ride on bodies: each ray tests them all,
   // by the bounds the broad phase holds for them at the time.
   std::vector<const btCollisionObject*> triggers_;
