@@ -145,7 +145,7 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt, bool direct
     filter.ignoring = &wheel;
     ClosestRay ray(from, to, filter);
     if (direct)
-      wheelRays_.Cast(from, to, ray);
+      wheelRays_.Cast(from, to, ray, false, &body);  // the filter refuses the wheel's own body
     else
       world_->rayTest(from, to, ray);
     const float inverseSpinInertia = 1.0f / SpinInertia(wheel);

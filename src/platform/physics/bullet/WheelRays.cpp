@@ -171,7 +171,7 @@ bool WheelRays::Prepare(const btCollisionWorld& world, const std::vector<const b
 }
 
 void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray,
-                     bool withTriggers) const {
+                     bool withTriggers, const btCollisionObject* passOver) const {
   Probe probe;
   probe.from.setIdentity();
   probe.from.setOrigin(from);
@@ -216,6 +216,7 @@ void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorl
                                       [axis](const BodyBounds& body, btScalar at) { return body.min[axis] < at; });
   for (auto it = first; it != bodies_.end() && it->min[axis] <= rayMax[axis]; ++it) {
     const BodyBounds& body = *it;
+    if (body.object == passOver) continue;
     // A box test first, then the exact one.
     if (body.min.x() > rayMax.x() || body.max.x() < rayMin.x() || body.min.y() > rayMax.y() ||
         body.max.y() < rayMin.y() || body.min.z() > rayMax.z() || body.max.z() < rayMin.z())

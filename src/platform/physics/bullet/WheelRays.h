@@ -32,9 +32,10 @@ class WheelRays {
   // world holds an object of a kind not covered here; then every ray goes through the world.
   bool Prepare(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& bodies);
   // Hands `ray` every object the world's ray test would hand it, the triggers only if asked for:
-  // the same objects, tested alike, so the same nearest hit and the same set of hits.
+  // the same objects, tested alike, so the same nearest hit and the same set of hits. `passOver`
+  // is a body the ray refuses anyway (a wheel's own), not worth testing.
   void Cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray,
-            bool withTriggers = false) const;
+            bool withTriggers = false, const btCollisionObject* passOver = nullptr) const;
   // Hands `visit` every object but the triggers whose broad-phase box meets the box from `min` to
   // `max`, as the world's box query would (in another order), until it returns false. False,
   // doing nothing, when called from inside another Overlap's `visit`.
