@@ -89,16 +89,6 @@ void Probe::TestTerrain(const btCollisionObject* object, const btTransform& toLo
   field->performRaycast(&hits, fromLocal, toLocalPoint);
 }
 
-struct OverlapLeaves final : btDbvt::ICollide {
-  const btDbvtVolume* box;
-  btBroadphaseAabbCallback* visit;
-  bool going = true;
-  void Process(const btDbvtNode* leaf) override {
-    const auto* object = static_cast<const btCollisionObject*>(leaf->data);
-    if (going && Intersect(LeafOf(object), *box)) going = visit->process(object->getBroadphaseHandle());
-  }
-};
-
 bool IsTerrain(const btCollisionObject& object) {
   return object.getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
 }
@@ -237,13 +227,13 @@ void WheelRays::Walk(const btVector3& min, const btVector3& max, btBroadphaseAab
   const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
   for (const Terrain& terrain : terrains_)
     if (Intersect(LeafOf(terrain.object), box) && !visit.process(terrain.object->getBroadphaseHandle())) return;
-  if (statics_.m_root) {
-    OverlapLeaves leaves;
-    leaves.box = &box;
-    leaves.visit = &visit;
-    statics_.collideTVNoStackAlloc(statics_.m_root, box, overlapStack_, leaves);
-    if (!leaves.going) return;
-  }
+  // The tree's walk reaches a piece when the box meets every box on the way down to it, and so
+  // exactly when it meets the piece's own box in the tree, which lies within all of them: test
+  // that, then the broad phase's box, leaf by leaf in the walk's order.
+  for (const StaticLeaf& leaf : staticLeaves_)
+    if (Intersect(btDbvtVolume::FromMM(leaf.min, leaf.max), box) && Intersect(LeafOf(leaf.object), box) &&
+        !visit.process(leaf.object->getBroadphaseHandle()))
+      return;
   // As for a ray: only the bodies whose bounds can reach the box along the sorted axis.
   const int axis = axis_;
   const btScalar reach = min[axis] - widestBody_ - kStaticSlack;

@@ -53,8 +53,7 @@ class WheelRays {
     const btCollisionObject* object;
   };
   std::vector<StaticLeaf> staticLeaves_;
-  mutable btAlignedObjectArray<const btDbvtNode*> overlapStack_;  // for walking it
-  mutable bool overlapping_ = false;
+  mutable bool overlapping_ = false;  // inside an Overlap's visit
   // Height fields: they meet nearly every ray. Each with the inverse of its pose, which rays
   // otherwise worked out every time.
   struct Terrain {
