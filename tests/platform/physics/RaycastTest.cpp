@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -5,6 +6,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsTestScene.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/physics/bullet/RayCallbacks.h"
 
 namespace mtb::test {
 namespace {
@@ -213,11 +215,12 @@ TEST_F(GroundShapesTest, TriangleShapesOnABodyAreLeftOutWithAnError) {
 }
 
 
-// Rays and box queries that leave triggers out take a faster path than those that may meet them.
-// In a scene without triggers both must agree on every ray (the same nearest collider, distance
-// and normal, the same set of hits) and every box (the same colliders) while bodies fall, are
-// placed, come, go and change kind between the queries.
-class TriggerFreeQueriesTest : public PhysicsTest {
+// Rays take a faster path than the world's own ray test, and box queries that leave triggers out
+// take one too. Both must agree with the world on every ray (the same nearest collider, distance
+// and normal, the same set of hits), with triggers and without, and on every box (the same
+// colliders) while bodies fall, are placed, come, go and change kind between the queries, and
+// carry their triggers along.
+class FastQueriesTest : public PhysicsTest {
  protected:
   void SetUp() override {
     PhysicsTest::SetUp();
@@ -232,39 +235,95 @@ class TriggerFreeQueriesTest : public PhysicsTest {
     GameObject* rock = GameObject::Create("Rock");
     rock->transform()->SetPosition({3.0f, 2.0f, -2.0f});
     rock->AddComponent<BoxCollider>()->SetSize({2.0f, 1.0f, 1.5f});
+    GameObject* gate = GameObject::Create("Gate");
+    gate->transform()->SetPosition({-3.0f, 3.0f, 0.5f});
+    BoxCollider* gateBox = gate->AddComponent<BoxCollider>();
+    gateBox->SetSize({1.0f, 4.0f, 6.0f});
+    gateBox->SetIsTrigger(true);
     for (int k = 0; k < 6; ++k) bodies.push_back(Box({-5.0f + 2.0f * k, 4.0f + 0.5f * k, 0.3f * k}, {1.2f, 0.6f, 1.8f}));
+    GameObject* sensor = GameObject::Create("Riding sensor");
+    sensor->transform()->SetParent(bodies[3]->transform(), false);
+    sensor->transform()->SetLocalPosition({0.0f, 0.8f, 0.0f});
+    BoxCollider* sensorBox = sensor->AddComponent<BoxCollider>();
+    sensorBox->SetSize({2.0f, 0.5f, 2.0f});
+    sensorBox->SetIsTrigger(true);
   }
 
-  // Downward rays over a grid and level rays across it, through both paths.
+  // What the world's own ray test finds for Physics' ray from `from` along the unit `direction`.
+  struct WorldRays {
+    bool closest = false;
+    Collider* collider = nullptr;
+    float distance = 0.0f;
+    Vector3 normal;
+    bool any = false;
+    std::vector<std::pair<float, Collider*>> all;  // nearest first
+  };
+  static WorldRays CastThroughTheWorld(const Vector3& from, const Vector3& direction, float length, bool triggers) {
+    PhysicsBackend& backend = PhysicsBackend::Get();
+    backend.Flush();  // as every query does first
+    RayFilter filter;
+    filter.backend = &backend;
+    filter.hitTriggers = triggers;
+    const btVector3 start = bt::ToBt(from), end = bt::ToBt(from + direction * length);
+    WorldRays found;
+    ClosestRay closest(start, end, filter);
+    backend.world().rayTest(start, end, closest);
+    if (closest.hasHit() && closest.hitCollider) {
+      found.closest = true;
+      found.collider = closest.hitCollider;
+      found.distance = closest.m_closestHitFraction * length;
+      found.normal = bt::ToVec(closest.m_hitNormalWorld).normalized();
+      if (Vector3::Dot(found.normal, direction) > 0.0f) found.normal = -found.normal;
+    }
+    AnyRay any(start, end, filter);
+    backend.world().rayTest(start, end, any);
+    found.any = any.found;
+    AllRays all(start, end, filter);
+    backend.world().rayTest(start, end, all);
+    for (const AllRays::Hit& hit : all.hits) found.all.emplace_back(hit.fraction * length, hit.collider);
+    std::sort(found.all.begin(), found.all.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : a.second->GetInstanceID() < b.second->GetInstanceID();
+    });
+    return found;
+  }
+
+  // Downward rays over a grid and level rays across it, with triggers and without.
   void ExpectBothPathsAgree(const char* when) {
-    int hits = 0;
-    auto check = [&](const Vector3& from, const Vector3& direction) {
-      RaycastHit fast, world;
-      const bool f = Physics::Raycast(from, direction, fast, 30.0f, Physics::AllLayers, QueryTriggerInteraction::Ignore);
-      const bool w = Physics::Raycast(from, direction, world, 30.0f, Physics::AllLayers, QueryTriggerInteraction::Collide);
-      ASSERT_EQ(f, w) << when << " from " << from.x << ", " << from.y << ", " << from.z;
-      EXPECT_EQ(Physics::RaycastAny(from, direction, 30.0f, Physics::AllLayers, QueryTriggerInteraction::Ignore), w) << when;
-      const auto all = Physics::RaycastAll(from, direction, 30.0f, Physics::AllLayers, QueryTriggerInteraction::Ignore);
-      const auto allWorld = Physics::RaycastAll(from, direction, 30.0f, Physics::AllLayers, QueryTriggerInteraction::Collide);
-      ASSERT_EQ(all.size(), allWorld.size()) << when;
-      for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].collider, allWorld[i].collider) << when;
+    int hits = 0, triggerHits = 0;
+    auto check = [&](const Vector3& from, const Vector3& direction, QueryTriggerInteraction triggers) {
+      const WorldRays world = CastThroughTheWorld(from, direction, 30.0f, triggers == QueryTriggerInteraction::Collide);
+      RaycastHit fast;
+      const bool f = Physics::Raycast(from, direction, fast, 30.0f, Physics::AllLayers, triggers);
+      ASSERT_EQ(f, world.closest) << when << " from " << from.x << ", " << from.y << ", " << from.z;
+      EXPECT_EQ(Physics::RaycastAny(from, direction, 30.0f, Physics::AllLayers, triggers), world.any) << when;
+      const auto all = Physics::RaycastAll(from, direction, 30.0f, Physics::AllLayers, triggers);
+      ASSERT_EQ(all.size(), world.all.size()) << when;
+      for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].collider, world.all[i].second) << when;
+        EXPECT_EQ(all[i].distance, world.all[i].first) << when;
+      }
       if (!f) return;
       ++hits;
+      if (fast.collider->isTrigger()) ++triggerHits;
       EXPECT_EQ(fast.collider, world.collider) << when;
       EXPECT_EQ(fast.distance, world.distance) << when;
       EXPECT_EQ(fast.normal, world.normal) << when;
     };
-    for (float x = -7.5f; x <= 7.5f; x += 0.5f)
-      for (float z = -3.0f; z <= 3.0f; z += 0.75f) check({x, 10.0f, z}, Vector3::down);
-    for (float y = 0.5f; y <= 5.0f; y += 0.5f) check({-9.0f, y, 0.2f}, Vector3::right);
-    EXPECT_GT(hits, 100) << when;
+    for (QueryTriggerInteraction triggers : {QueryTriggerInteraction::Ignore, QueryTriggerInteraction::Collide}) {
+      for (float x = -7.5f; x <= 7.5f; x += 0.5f)
+        for (float z = -3.0f; z <= 3.0f; z += 0.75f) check({x, 10.0f, z}, Vector3::down, triggers);
+      for (float y = 0.5f; y <= 5.0f; y += 0.5f) check({-9.0f, y, 0.2f}, Vector3::right, triggers);
+    }
+    EXPECT_GT(hits, 200) << when;
+    EXPECT_GT(triggerHits, 10) << when;
     size_t overlaps = 0;
     for (float x = -8.0f; x <= 8.0f; x += 1.0f)
       for (float y = -1.0f; y <= 7.0f; y += 1.0f) {
         const Bounds box({x, y, 0.5f}, {1.5f, 0.7f, 2.0f});
-        const auto fast = Physics::OverlapBounds(box, Physics::AllLayers, QueryTriggerInteraction::Ignore);
-        EXPECT_EQ(fast, Physics::OverlapBounds(box, Physics::AllLayers, QueryTriggerInteraction::Collide))
-            << when << " at " << x << ", " << y;
+        auto fast = Physics::OverlapBounds(box, Physics::AllLayers, QueryTriggerInteraction::Ignore);
+        auto world = Physics::OverlapBounds(box, Physics::AllLayers, QueryTriggerInteraction::Collide);
+        std::erase_if(world, [](const Collider* c) { return c->isTrigger(); });
+        EXPECT_EQ(fast, world) << when << " at " << x << ", " << y;
         overlaps += fast.size();
       }
     EXPECT_GT(overlaps, 50u) << when;
@@ -273,7 +332,7 @@ class TriggerFreeQueriesTest : public PhysicsTest {
   std::vector<Rigidbody*> bodies;
 };
 
-TEST_F(TriggerFreeQueriesTest, AgreeWithTheWorldsQueriesAsTheBodiesChange) {
+TEST_F(FastQueriesTest, AgreeWithTheWorldsQueriesAsTheBodiesChange) {
   ExpectBothPathsAgree("before the first step");
   Steps(1);
   ExpectBothPathsAgree("after a step");
@@ -296,7 +355,7 @@ TEST_F(TriggerFreeQueriesTest, AgreeWithTheWorldsQueriesAsTheBodiesChange) {
 // A turned, tilted terrain and a row of turned rocks overlapping one another: the faster path
 // tests the height field and each static piece its own way, and must still find what the world
 // finds, normals and all.
-TEST_F(TriggerFreeQueriesTest, AgreeOverATurnedTerrainAndManyStaticPieces) {
+TEST_F(FastQueriesTest, AgreeOverATurnedTerrainAndManyStaticPieces) {
   HeightField field;
   field.columns = field.rows = 6;
   field.cellSizeX = field.cellSizeZ = 1.5f;

@@ -52,7 +52,7 @@ void PhysicsBackend::AddBody(Rigidbody& rb) {
   if (rb.backend_) return;
   auto* b = new Rigidbody::Backend(rb);
   rb.backend_ = b;
-  b->compound = std::make_unique<btCompoundShape>(true, 4);
+  b->compound = std::make_unique<BodyCompound>(true, 4);
   const Transform* t = rb.transform();
   const bt::Pose pose{t->position(), t->rotation()};
   b->appliedCenterOfMass = rb.centerOfMassSet_ ? rb.centerOfMass_ : Vector3::zero;
@@ -235,12 +235,10 @@ void PhysicsBackend::ApplyCenterOfMass(Rigidbody::Backend& b, const Vector3& loc
   body.setInterpolationWorldTransform(previous);
   body.setLinearVelocity(body.getLinearVelocity() + body.getAngularVelocity().cross(shift));
   b.appliedCenterOfMass = local;
-  const int children = b.compound->getNumChildShapes();
-  for (int i = 0; i < children; ++i) {
+  b.compound->MoveChildren([&](int i) {
     const auto* collider = static_cast<const Collider*>(b.compound->getChildShape(i)->getUserPointer());
-    b.compound->updateChildTransform(i, ChildTransform(*collider->backend_, b), false);
-  }
-  if (children > 0) b.compound->recalculateLocalAabb();
+    return ChildTransform(*collider->backend_, b);
+  });
   // Contact points remember where they touch in the body's frame; they move with the origin.
   b.manifoldShift += delta;
   b.hasManifoldShift = true;

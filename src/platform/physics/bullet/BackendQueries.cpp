@@ -105,9 +105,8 @@ RayFilter PhysicsBackend::QueryFilter(int layerMask, QueryTriggerInteraction tri
 
 void PhysicsBackend::CastRay(const btVector3& from, const btVector3& to, bool hitTriggers,
                              btCollisionWorld::RayResultCallback& ray) {
-  // The index holds no triggers; a ray that may hit one walks the world's broad phase.
-  if (!hitTriggers && PrepareRayIndex())
-    wheelRays_.Cast(from, to, ray);
+  if (PrepareRayIndex())
+    wheelRays_.Cast(from, to, ray, hitTriggers);
   else
     world_->rayTest(from, to, ray);
 }

@@ -10,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/bullet/BodyCompound.h"
 #include "platform/physics/bullet/Convert.h"
 
 namespace mtb {
@@ -65,7 +66,7 @@ struct Rigidbody::Backend {
   explicit Backend(Rigidbody& owner) : owner(&owner) {}
 
   Rigidbody* owner;
-  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<BodyCompound> compound;
   std::unique_ptr<btRigidBody> body;
   ObjectRecord record;
   std::vector<Collider*> shapes;      // compound children, in compound order

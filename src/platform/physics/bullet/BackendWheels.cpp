@@ -51,15 +51,15 @@ bool PhysicsBackend::PrepareRayIndex() {
   if (!staticsChanged && rayIndexAt_ == broadphaseMoves_) return rayIndexReady_;
   if (staticsChanged) {
     rayStatics_.clear();
-    int triggers = 0;
+    rayTriggers_.clear();
     for (const Collider* collider : colliders_) {
       if (!collider || !collider->backend_) continue;
       const Collider::Backend& c = *collider->backend_;
       if (!c.object || !c.object->getBroadphaseHandle()) continue;
-      if (c.placement == Collider::Backend::Placement::Trigger) ++triggers;
+      if (c.placement == Collider::Backend::Placement::Trigger) rayTriggers_.push_back(c.object.get());
       if (c.placement == Collider::Backend::Placement::Static) rayStatics_.push_back(c.object.get());
     }
-    wheelRays_.SetStatics(rayStatics_, triggers);
+    wheelRays_.SetStatics(rayStatics_, rayTriggers_);
   }
   rayBodies_.clear();
   for (const Rigidbody* rb : bodies_)
@@ -145,7 +145,7 @@ void PhysicsBackend::UpdateWheelsOf(Rigidbody::Backend& b, float dt, bool direct
     filter.ignoring = &wheel;
     ClosestRay ray(from, to, filter);
     if (direct)
-      wheelRays_.Cast(from, to, ray);
+      wheelRays_.Cast(from, to, ray, false, &body);  // the filter refuses the wheel's own body
     else
       world_->rayTest(from, to, ray);
     const float inverseSpinInertia = 1.0f / SpinInertia(wheel);

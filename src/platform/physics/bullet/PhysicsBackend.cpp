@@ -142,6 +142,8 @@ void PhysicsBackend::IgnoreCollision(const Collider& a, const Collider& b, bool 
 }
 
 bool PhysicsBackend::IsIgnored(const Collider& a, const Collider& b) const {
+  // A collider in no pair needs no search (its count is never below its pairs).
+  if (a.ignoredPairs_ == 0 || b.ignoredPairs_ == 0) return false;
   return ignoredPairs_.Contains(PairKey(a, b));
 }
 

@@ -148,7 +148,7 @@ class PhysicsBackend {
   bool PrepareRayIndex();
   // The filter a ray query of the game starts from: its layers and its word on triggers.
   RayFilter QueryFilter(int layerMask, QueryTriggerInteraction triggers) const;
-  // Casts through the index when it serves the ray (no triggers), else through the world.
+  // Casts through the index when it knows every object in the world, else through the world.
   void CastRay(const btVector3& from, const btVector3& to, bool hitTriggers, btCollisionWorld::RayResultCallback& ray);
   // A body's broad-phase bounds may have changed (added, removed, placed, stepped).
   void BroadphaseMoved() { ++broadphaseMoves_; }
@@ -186,7 +186,7 @@ class PhysicsBackend {
   std::vector<Collider*> shownColliders_;
   std::vector<const Transform*> shownMoved_;
   WheelRays wheelRays_;
-  std::vector<const btCollisionObject*> rayStatics_, rayBodies_;
+  std::vector<const btCollisionObject*> rayStatics_, rayTriggers_, rayBodies_;
   uint64_t broadphaseMoves_ = 0;
   uint64_t rayIndexAt_ = ~uint64_t{0};  // broadphaseMoves_ when the index last read the bodies
   bool rayIndexReady_ = false;

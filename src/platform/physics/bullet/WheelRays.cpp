@@ -16,6 +16,11 @@ namespace {
 // phase would hand a query; each piece the tree offers is then tested against the broad phase's
 // own box.
 constexpr btScalar kStaticSlack = 0.1f;
+// A piece whose box in the tree lies farther than this (metres) from the box around a ray, along
+// some axis, cannot meet the ray: the slab test's rounding errors are many times smaller than this
+// at any distance a level spans. So the exact test, and the reach for the piece's broad-phase
+// box, are spared for it.
+constexpr btScalar kClearOfRay = 0.05f;
 
 const btDbvtVolume& LeafOf(const btCollisionObject* object) {
   return static_cast<const btDbvtProxy*>(object->getBroadphaseHandle())->leaf->volume;
@@ -45,7 +50,7 @@ struct Probe {
     btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
                                     object->getWorldTransform(), *ray);
   }
-  void TestTerrain(const btCollisionObject* object) const;
+  void TestTerrain(const btCollisionObject* object, const btTransform& toLocal) const;
 };
 
 // Hands the ray each triangle hit of a height field the way Bullet's own ray test does for one:
@@ -70,30 +75,19 @@ struct TerrainHits final : btTriangleRaycastCallback {
 
 // The height field's own ray walk, called straight: the general ray test would first sort out the
 // shape's kind and set up for convex shapes, much of a short wheel ray's cost.
-void Probe::TestTerrain(const btCollisionObject* object) const {
+void Probe::TestTerrain(const btCollisionObject* object, const btTransform& toLocal) const {
   if (Done() || !ray->needsCollision(const_cast<btBroadphaseProxy*>(object->getBroadphaseHandle()))) return;
   if (ray->m_flags & btTriangleRaycastCallback::kF_DisableHeightfieldAccelerator) {
     Test(object);
     return;
   }
   const auto* field = static_cast<const btHeightfieldTerrainShape*>(object->getCollisionShape());
-  const btTransform toLocal = object->getWorldTransform().inverse();
   const btVector3 fromLocal = toLocal * from.getOrigin();
   const btVector3 toLocalPoint = toLocal * to.getOrigin();
   TerrainHits hits(fromLocal, toLocalPoint, *ray, *object);
   hits.m_hitFraction = ray->m_closestHitFraction;
   field->performRaycast(&hits, fromLocal, toLocalPoint);
 }
-
-struct OverlapLeaves final : btDbvt::ICollide {
-  const btDbvtVolume* box;
-  btBroadphaseAabbCallback* visit;
-  bool going = true;
-  void Process(const btDbvtNode* leaf) override {
-    const auto* object = static_cast<const btCollisionObject*>(leaf->data);
-    if (going && Intersect(LeafOf(object), *box)) going = visit->process(object->getBroadphaseHandle());
-  }
-};
 
 bool IsTerrain(const btCollisionObject& object) {
   return object.getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
@@ -104,14 +98,15 @@ bool IsTerrain(const btCollisionObject& object) {
 WheelRays::WheelRays() = default;
 WheelRays::~WheelRays() { statics_.clear(); }
 
-void WheelRays::SetStatics(const std::vector<const btCollisionObject*>& statics, int triggers) {
+void WheelRays::SetStatics(const std::vector<const btCollisionObject*>& statics,
+                           const std::vector<const btCollisionObject*>& triggers) {
   statics_.clear();
   staticCount_ = 0;
   terrains_.clear();
   triggers_ = triggers;
   for (const btCollisionObject* object : statics) {
     if (IsTerrain(*object)) {
-      terrains_.push_back(object);
+      terrains_.push_back({object, object->getWorldTransform().inverse()});
       continue;
     }
     btVector3 min, max;
@@ -135,7 +130,7 @@ void WheelRays::SetStatics(const std::vector<const btCollisionObject*>& statics,
         stack.push_back(node->childs[0]);
         stack.push_back(node->childs[1]);
       } else {
-        staticLeaves_.push_back(static_cast<const btCollisionObject*>(node->data));
+        staticLeaves_.push_back({node->volume.Mins(), node->volume.Maxs(), static_cast<const btCollisionObject*>(node->data)});
       }
     }
   }
@@ -160,12 +155,13 @@ bool WheelRays::Prepare(const btCollisionWorld& world, const std::vector<const b
             [axis = axis_](const BodyBounds& a, const BodyBounds& b) { return a.min[axis] < b.min[axis]; });
   // Anything else in the world (an object added behind our back) would be missed: let the world
   // cast then.
-  const int known = static_cast<int>(terrains_.size() + bodies_.size()) + staticCount_ + triggers_;
+  const int known = static_cast<int>(terrains_.size() + bodies_.size() + triggers_.size()) + staticCount_;
   return !staticsChanged_ && known == world.getNumCollisionObjects() &&
          dynamic_cast<const btDbvtBroadphase*>(world.getBroadphase()) != nullptr;
 }
 
-void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray) const {
+void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray,
+                     bool withTriggers, const btCollisionObject* passOver) const {
   Probe probe;
   probe.from.setIdentity();
   probe.from.setOrigin(from);
@@ -182,26 +178,35 @@ void WheelRays::Cast(const btVector3& from, const btVector3& to, btCollisionWorl
   }
   probe.length = direction.dot(to - from);
 
-  for (const btCollisionObject* terrain : terrains_)
-    if (probe.MeetsLeaf(terrain)) probe.TestTerrain(terrain);
-  // A piece's broad-phase box lies within its box in the tree and so within every box above it,
-  // and a ray that meets a box meets every box around it, with the same arithmetic: so a walk of
-  // the tree hands on exactly the pieces whose broad-phase box the ray meets. Past the root, test
-  // those boxes straight away, in the walk's order.
-  if (statics_.m_root && probe.Meets(statics_.m_root->volume.Mins(), statics_.m_root->volume.Maxs()))
-    for (const btCollisionObject* object : staticLeaves_)
-      if (probe.MeetsLeaf(object)) probe.Test(object);
-  // A body is tested exactly when the world's ray test would test it: when the ray meets the
-  // bounds the broad phase keeps for it (it may have moved past them since they were taken).
+  for (const Terrain& terrain : terrains_)
+    if (probe.MeetsLeaf(terrain.object)) probe.TestTerrain(terrain.object, terrain.toLocal);
   btVector3 rayMin = from, rayMax = from;
   rayMin.setMin(to);
   rayMax.setMax(to);
+  // A piece's broad-phase box lies within its box in the tree and so within every box above it,
+  // and a ray that meets a box meets every box around it, with the same arithmetic: so a walk of
+  // the tree hands on exactly the pieces whose broad-phase box the ray meets. Test those boxes
+  // straight away, in the walk's order, but for the pieces clear of the ray.
+  const btVector3 clear(kClearOfRay, kClearOfRay, kClearOfRay);
+  const btVector3 nearMin = rayMin - clear, nearMax = rayMax + clear;
+  for (const StaticLeaf& leaf : staticLeaves_) {
+    if (leaf.min.x() > nearMax.x() || leaf.max.x() < nearMin.x() || leaf.min.y() > nearMax.y() ||
+        leaf.max.y() < nearMin.y() || leaf.min.z() > nearMax.z() || leaf.max.z() < nearMin.z())
+      continue;
+    if (probe.MeetsLeaf(leaf.object)) probe.Test(leaf.object);
+  }
+  if (withTriggers)
+    for (const btCollisionObject* trigger : triggers_)
+      if (probe.MeetsLeaf(trigger)) probe.Test(trigger);
+  // A body is tested exactly when the world's ray test would test it: when the ray meets the
+  // bounds the broad phase keeps for it (it may have moved past them since they were taken).
   const int axis = axis_;
   const btScalar reach = rayMin[axis] - widestBody_ - kStaticSlack;  // slack for rounding in the width
   const auto first = std::lower_bound(bodies_.begin(), bodies_.end(), reach,
                                       [axis](const BodyBounds& body, btScalar at) { return body.min[axis] < at; });
   for (auto it = first; it != bodies_.end() && it->min[axis] <= rayMax[axis]; ++it) {
     const BodyBounds& body = *it;
+    if (body.object == passOver) continue;
     // A box test first, then the exact one.
     if (body.min.x() > rayMax.x() || body.max.x() < rayMin.x() || body.min.y() > rayMax.y() ||
         body.max.y() < rayMin.y() || body.min.z() > rayMax.z() || body.max.z() < rayMin.z())
@@ -220,15 +225,15 @@ bool WheelRays::Overlap(const btVector3& min, const btVector3& max, btBroadphase
 
 void WheelRays::Walk(const btVector3& min, const btVector3& max, btBroadphaseAabbCallback& visit) const {
   const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
-  for (const btCollisionObject* terrain : terrains_)
-    if (Intersect(LeafOf(terrain), box) && !visit.process(terrain->getBroadphaseHandle())) return;
-  if (statics_.m_root) {
-    OverlapLeaves leaves;
-    leaves.box = &box;
-    leaves.visit = &visit;
-    statics_.collideTVNoStackAlloc(statics_.m_root, box, overlapStack_, leaves);
-    if (!leaves.going) return;
-  }
+  for (const Terrain& terrain : terrains_)
+    if (Intersect(LeafOf(terrain.object), box) && !visit.process(terrain.object->getBroadphaseHandle())) return;
+  // The tree's walk reaches a piece when the box meets every box on the way down to it, and so
+  // exactly when it meets the piece's own box in the tree, which lies within all of them: test
+  // that, then the broad phase's box, leaf by leaf in the walk's order.
+  for (const StaticLeaf& leaf : staticLeaves_)
+    if (Intersect(btDbvtVolume::FromMM(leaf.min, leaf.max), box) && Intersect(LeafOf(leaf.object), box) &&
+        !visit.process(leaf.object->getBroadphaseHandle()))
+      return;
   // As for a ray: only the bodies whose bounds can reach the box along the sorted axis.
   const int axis = axis_;
   const btScalar reach = min[axis] - widestBody_ - kStaticSlack;
