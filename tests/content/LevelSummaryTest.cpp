@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "content/levels/LevelSummaryCache.h"
 #include "platform/core/Resources.h"
 #include "platform/storage/FileIO.h"
+#include "platform/storage/Json.h"
 #include "support/EngineTest.h"
 
 namespace mtb {
@@ -117,6 +120,90 @@ TEST_F(LevelSummaryTest, OnlyTheSummariesOfTheLastStartAreKeptAndADamagedFileRea
   LevelSummaryCache cache;
   EXPECT_TRUE(cache.Find(b));
   EXPECT_FALSE(cache.Find(a)) << "not asked for by the start that stored b";
+}
+
+// A course's layout to the bit: the start and waypoint heights, then every scenery item.
+std::vector<uint32_t> Layout(const LevelFile& level) {
+  std::vector<float> values{level.startPosition.y};
+  for (const WaypointSettings& w : level.waypoints) values.push_back(w.position.y);
+  for (const SceneryItem& item : level.scenery)
+    values.insert(values.end(), {static_cast<float>(item.kind), item.position.x, item.position.y, item.position.z,
+                                 item.size.x, item.size.y, item.size.z, item.yaw});
+  std::vector<uint32_t> bits(values.size());
+  std::memcpy(bits.data(), values.data(), values.size() * sizeof(float));
+  return bits;
+}
+
+std::vector<uint32_t> Loaded(const std::string& name) {
+  std::string error;
+  const std::optional<LevelFile> level = LevelFile::Load(name, error);
+  EXPECT_TRUE(level) << name << ": " << error;
+  return level ? Layout(*level) : std::vector<uint32_t>{};
+}
+
+// Laid out from the file's JSON, which never meets the cache.
+std::vector<uint32_t> Fresh(const std::string& name) {
+  std::string error;
+  const auto json = Json::ReadFile(LevelFile::Directory() / (name + ".json"));
+  const std::optional<LevelFile> level = json ? LevelFile::Parse(*json, name, error) : std::nullopt;
+  EXPECT_TRUE(level) << name << ": " << error;
+  return level ? Layout(*level) : std::vector<uint32_t>{};
+}
+
+TEST_F(LevelSummaryTest, EveryShippedLevelLaysOutToTheBitFromTheLastStart) {
+  const std::vector<std::string> names = LevelFile::Available();
+  ASSERT_FALSE(names.empty());
+  bool anyScenery = false;
+  { LevelSummaryCache cache;
+    for (const std::string& name : names) {
+      anyScenery |= Fresh(name).size() > 40;
+      EXPECT_EQ(Loaded(name), Fresh(name)) << name << " laid out";
+    }
+  }
+  EXPECT_TRUE(anyScenery);
+  const std::string kept = FileIO::Read(CacheFile()).value_or("");
+  {
+    LevelSummaryCache cache;
+    for (const std::string& name : names) {
+      EXPECT_TRUE(cache.FindLayout(FileIO::Read(LevelFile::Directory() / (name + ".json")).value())) << name;
+      EXPECT_EQ(Loaded(name), Fresh(name)) << name << " as kept";
+    }
+  }
+  EXPECT_EQ(FileIO::Read(CacheFile()).value_or(""), kept) << "nothing new: the file is not written again";
+}
+
+// An edited level never gets the layout of the file it was; a kept layout that does not fit the
+// level's waypoints is laid out afresh.
+TEST_F(LevelSummaryTest, AnEditedOrMisfitLayoutIsLaidOutAfresh) {
+  test::TempDir assets;
+  std::filesystem::create_directories(assets.path() / "levels");
+  const std::filesystem::path file = assets.path() / "levels" / "forest.json";
+  std::filesystem::copy_file(LevelFile::Directory() / "forest.json", file);
+  Resources::SetAssetsDirectory(assets.path());
+  struct ClearAssetsOverride {
+    ~ClearAssetsOverride() { Resources::SetAssetsDirectory(""); }
+  } clear;
+  const std::vector<uint32_t> fresh = Fresh("forest");
+  { LevelSummaryCache cache;
+    ASSERT_EQ(Loaded("forest"), fresh);
+  }
+
+  // Moving a waypoint authored as [x, z] moves its height and the trees around it.
+  nlohmann::json json = Json::ReadFile(file).value();
+  json["waypoints"][3]["position"][0] = json["waypoints"][3]["position"][0].get<double>() + 7;
+  ASSERT_TRUE(FileIO::WriteAtomically(file, json.dump()));
+  const std::vector<uint32_t> edited = Fresh("forest");
+  ASSERT_NE(edited, fresh);
+  { LevelSummaryCache cache;
+    EXPECT_EQ(Loaded("forest"), edited);
+  }
+
+  const std::string text = FileIO::Read(file).value();
+  for (std::vector<float> misfit : {std::vector<float>{}, std::vector<float>(3, 1.0f), std::vector<float>(fresh.size() + 1, 9.0f)}) {
+    { LevelSummaryCache().AddLayout(text, misfit); }
+    LevelSummaryCache cache;
+    EXPECT_EQ(Loaded("forest"), edited) << misfit.size() << " floats";
+  }
 }
 
 }  // namespace

@@ -55,6 +55,37 @@ std::optional<nlohmann::json> Summary(const std::string& text) {
   if (cache) cache->Add(text, summary);
   return summary;
 }
+// A course's layout kept to the bit: the start's height, each waypoint's, then per scenery item
+// its kind, position, size and yaw.
+constexpr size_t kItemFloats = 8;
+
+std::vector<float> Laid(const LevelFile& level) {
+  std::vector<float> kept;
+  kept.reserve(1 + level.waypoints.size() + level.scenery.size() * kItemFloats);
+  kept.push_back(level.startPosition.y);
+  for (const WaypointSettings& w : level.waypoints) kept.push_back(w.position.y);
+  for (const SceneryItem& item : level.scenery)
+    kept.insert(kept.end(), {static_cast<float>(static_cast<int>(item.kind)), item.position.x, item.position.y,
+                             item.position.z, item.size.x, item.size.y, item.size.z, item.yaw});
+  return kept;
+}
+
+// Lays `level` out as kept; false, `level` unchanged, when the layout does not fit it.
+bool Unlaid(const std::vector<float>& kept, LevelFile& level) {
+  const size_t heights = 1 + level.waypoints.size();
+  if (kept.size() < heights || (kept.size() - heights) % kItemFloats != 0) return false;
+  std::vector<SceneryItem> scenery((kept.size() - heights) / kItemFloats);
+  for (size_t k = 0; k < scenery.size(); ++k) {
+    const float* f = kept.data() + heights + k * kItemFloats;
+    if (!(f[0] >= 0 && f[0] <= static_cast<float>(SceneryItem::Kind::Bridge)) || f[0] != std::floor(f[0])) return false;
+    scenery[k] = {static_cast<SceneryItem::Kind>(static_cast<int>(f[0])), {f[1], f[2], f[3]}, {f[4], f[5], f[6]}, f[7]};
+  }
+  level.startPosition.y = kept[0];
+  for (size_t k = 0; k < level.waypoints.size(); ++k) level.waypoints[k].position.y = kept[1 + k];
+  level.scenery = std::move(scenery);
+  return true;
+}
+
 }  // namespace
 
 std::filesystem::path LevelFile::Directory() { return Resources::AssetsDirectory() / "levels"; }
@@ -93,6 +124,23 @@ std::optional<LevelFile> LevelFile::Load(std::string_view name, std::string& err
     LevelFile level;
     level.source = std::move(*json);
     ReadSummary(level, file.string(), problems);
+    return Checked(std::move(level), problems, error);
+  }
+  if (extent == Extent::Course) {
+    // Laid out as the last start kept it when this text was laid out before: the fields are
+    // still read and checked, only the ground under them is not measured again.
+    std::vector<std::string> problems;
+    LevelFile level;
+    level.source = std::move(*json);
+    ReadSource(level, file.string(), problems, Extent::Fields);
+    if (problems.empty()) {
+      LevelSummaryCache* cache = LevelSummaryCache::Current();
+      std::optional<std::vector<float>> kept = cache ? cache->FindLayout(*text) : std::nullopt;
+      if (!kept || !Unlaid(*kept, level)) {
+        LayOut(level);
+        if (cache) cache->AddLayout(*text, Laid(level));
+      }
+    }
     return Checked(std::move(level), problems, error);
   }
   return Parse(std::move(*json), file.string(), error, extent);
@@ -289,13 +337,22 @@ void LevelFile::ReadSource(LevelFile& level, const std::string& file, std::vecto
   // The ground is smoothed along the track, so the track is known before any height is asked.
   for (const WaypointSettings& w : level.waypoints) level.terrain.track.push_back({w.position.x, w.position.z});
   if (extent == Extent::Fields) return;
+  if (root.ok()) LayOut(level);
+  else SettlePoints(level);
+}
+
+void LevelFile::SettlePoints(LevelFile& level) {
   // Points authored as [x, z] sit just above the ground.
   auto settle = [&](Vector3& p) {
     if (std::isnan(p.y)) p.y = level.terrain.HeightAt(p.x, p.z) + kAboveGround;
   };
   settle(level.startPosition);
   for (WaypointSettings& w : level.waypoints) settle(w.position);
-  if (root.ok()) level.scenery = GenerateScenery(level);
+}
+
+void LevelFile::LayOut(LevelFile& level) {
+  SettlePoints(level);
+  level.scenery = GenerateScenery(level);
 }
 
 float LevelFile::PathLength(int first, int last) const {

@@ -159,6 +159,9 @@ struct LevelFile {
  private:
   // Reads every field from `level.source`.
   static void ReadSource(LevelFile& level, const std::string& file, std::vector<std::string>& problems, Extent extent);
+  // Puts the points authored as [x, z] on the ground, then (LayOut) generates the scenery.
+  static void SettlePoints(LevelFile& level);
+  static void LayOut(LevelFile& level);
   static void ReadSummary(LevelFile& level, const std::string& file, std::vector<std::string>& problems);
   static std::optional<LevelFile> Checked(LevelFile level, const std::vector<std::string>& problems, std::string& error);
 };

@@ -12,13 +12,23 @@
 namespace mtb {
 namespace {
 
-// Bump the last character when summaries are made differently.
-constexpr char kMagic[8] = {'M', 'T', 'B', 'L', 'S', 'U', 'M', '2'};
+// Bump the last character when summaries or layouts are made differently, or the file is laid
+// out differently.
+constexpr char kMagic[8] = {'M', 'T', 'B', 'L', 'S', 'U', 'M', '3'};
 
 struct Header {
   char magic[8];
-  uint64_t payloadHash;  // of the MessagePack bytes after the header
+  uint64_t payloadHash;  // of the entry bytes after the header
 };
+
+// Each entry: this, then its summary's bytes, then its layout's floats.
+struct EntryHeader {
+  uint64_t hash;
+  uint64_t levelBytes;
+  uint32_t summaryBytes;  // kNone: no summary
+  uint32_t layoutFloats;  // kNone: no layout
+};
+constexpr uint32_t kNone = 0xffffffffu;
 
 LevelSummaryCache* innermost = nullptr;
 
@@ -28,6 +38,29 @@ std::filesystem::path CacheFile() { return PersistentData::Directory() / "cache"
 
 }  // namespace
 
+// Unpacked by hand rather than through a JSON value: a start reads this file before anything else.
+bool LevelSummaryCache::Unpack(std::string_view payload) {
+  while (!payload.empty()) {
+    EntryHeader e;
+    if (payload.size() < sizeof e) return false;
+    std::memcpy(&e, payload.data(), sizeof e);
+    payload.remove_prefix(sizeof e);
+    const uint64_t summary = e.summaryBytes == kNone ? 0 : e.summaryBytes;
+    const uint64_t layout = e.layoutFloats == kNone ? 0 : uint64_t{e.layoutFloats} * sizeof(float);
+    if (payload.size() < summary + layout) return false;
+    Entry& entry = entries_[e.hash];
+    entry.levelBytes = e.levelBytes;
+    if (e.summaryBytes != kNone) entry.summary.emplace(payload.begin(), payload.begin() + static_cast<ptrdiff_t>(summary));
+    payload.remove_prefix(summary);
+    if (e.layoutFloats != kNone) {
+      entry.layout.emplace(e.layoutFloats);
+      if (layout) std::memcpy(entry.layout->data(), payload.data(), layout);
+    }
+    payload.remove_prefix(layout);
+  }
+  return true;
+}
+
 LevelSummaryCache::LevelSummaryCache() : outer_(innermost) {
   innermost = this;
   const std::optional<std::string> bytes = FileIO::Read(CacheFile());
@@ -36,46 +69,66 @@ LevelSummaryCache::LevelSummaryCache() : outer_(innermost) {
   std::memcpy(&header, bytes->data(), sizeof header);
   const std::string_view payload = std::string_view(*bytes).substr(sizeof header);
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.payloadHash != Hash(payload)) return;
-  nlohmann::json stored = nlohmann::json::from_msgpack(payload, true, false);
-  if (!stored.is_array()) return;
-  for (nlohmann::json& entry : stored) {
-    if (!entry.is_array() || entry.size() != 3 || !entry[0].is_number_unsigned() || !entry[1].is_number_unsigned() ||
-        !entry[2].is_binary())
-      continue;
-    entries_[entry[0].get<uint64_t>()] = Entry{entry[1].get<uint64_t>(), std::move(entry[2].get_binary()), false};
-  }
+  if (!Unpack(payload)) entries_.clear();
 }
 
 LevelSummaryCache::~LevelSummaryCache() {
   innermost = outer_;
   if (!changed_) return;
-  nlohmann::json stored = nlohmann::json::array();
-  for (const auto& [hash, entry] : entries_)
-    if (entry.asked) stored.push_back(nlohmann::json::array({hash, entry.levelBytes, nlohmann::json::binary(entry.summary)}));
-  const std::vector<std::uint8_t> payload = nlohmann::json::to_msgpack(stored);
-  const std::string_view payloadBytes(reinterpret_cast<const char*>(payload.data()), payload.size());
+  std::string bytes(sizeof(Header), '\0');
+  for (const auto& [hash, entry] : entries_) {
+    if (!entry.asked) continue;
+    const EntryHeader e{hash, entry.levelBytes,
+                        entry.summary ? static_cast<uint32_t>(entry.summary->size()) : kNone,
+                        entry.layout ? static_cast<uint32_t>(entry.layout->size()) : kNone};
+    bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
+    if (entry.summary) bytes.append(reinterpret_cast<const char*>(entry.summary->data()), entry.summary->size());
+    if (entry.layout) bytes.append(reinterpret_cast<const char*>(entry.layout->data()), entry.layout->size() * sizeof(float));
+  }
   Header header;
   std::memcpy(header.magic, kMagic, sizeof kMagic);
-  header.payloadHash = Hash(payloadBytes);
-  std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
-  bytes.append(payloadBytes);
-  FileIO::WriteAtomically(CacheFile(), bytes);  // best effort: unwritten, the next start summarises again
+  header.payloadHash = Hash(std::string_view(bytes).substr(sizeof header));
+  std::memcpy(bytes.data(), &header, sizeof header);
+  FileIO::WriteAtomically(CacheFile(), bytes);  // best effort: unwritten, the next start makes them again
 }
 
 LevelSummaryCache* LevelSummaryCache::Current() { return innermost; }
 
-std::optional<nlohmann::json> LevelSummaryCache::Find(std::string_view levelText) {
+LevelSummaryCache::Entry* LevelSummaryCache::Found(std::string_view levelText) {
   const auto found = entries_.find(Hash(levelText));
-  if (found == entries_.end() || found->second.levelBytes != levelText.size()) return std::nullopt;
-  nlohmann::json summary = nlohmann::json::from_msgpack(found->second.summary, true, false);
+  return found == entries_.end() || found->second.levelBytes != levelText.size() ? nullptr : &found->second;
+}
+
+LevelSummaryCache::Entry& LevelSummaryCache::Made(std::string_view levelText) {
+  Entry& entry = entries_[Hash(levelText)];
+  if (entry.levelBytes != levelText.size()) entry = Entry{levelText.size()};
+  entry.asked = true;
+  changed_ = true;
+  return entry;
+}
+
+std::optional<nlohmann::json> LevelSummaryCache::Find(std::string_view levelText) {
+  Entry* entry = Found(levelText);
+  if (!entry || !entry->summary) return std::nullopt;
+  nlohmann::json summary = nlohmann::json::from_msgpack(*entry->summary, true, false);
   if (!summary.is_object()) return std::nullopt;
-  found->second.asked = true;
+  entry->asked = true;
   return summary;
 }
 
 void LevelSummaryCache::Add(std::string_view levelText, const nlohmann::json& summary) {
-  entries_[Hash(levelText)] = Entry{levelText.size(), nlohmann::json::to_msgpack(summary), true};
-  changed_ = true;
+  Made(levelText).summary = nlohmann::json::to_msgpack(summary);
+}
+
+std::optional<std::vector<float>> LevelSummaryCache::FindLayout(std::string_view levelText) {
+  Entry* entry = Found(levelText);
+  if (!entry || !entry->layout) return std::nullopt;
+  entry->asked = true;
+  return entry->layout;
+}
+
+void LevelSummaryCache::AddLayout(std::string_view levelText, std::vector<float> layout) {
+  Made(levelText).layout = std::move(layout);
 }
 
 }  // namespace mtb
