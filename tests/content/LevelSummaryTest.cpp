@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -173,7 +174,7 @@ TEST_F(LevelSummaryTest, EveryShippedLevelLaysOutToTheBitFromTheLastStart) {
 }
 
 // An edited level never gets the layout of the file it was; a kept layout that does not fit the
-// level's waypoints is laid out afresh.
+// level's waypoints, or not today's ground, is laid out afresh.
 TEST_F(LevelSummaryTest, AnEditedOrMisfitLayoutIsLaidOutAfresh) {
   test::TempDir assets;
   std::filesystem::create_directories(assets.path() / "levels");
@@ -199,7 +200,16 @@ TEST_F(LevelSummaryTest, AnEditedOrMisfitLayoutIsLaidOutAfresh) {
   }
 
   const std::string text = FileIO::Read(file).value();
-  for (std::vector<float> misfit : {std::vector<float>{}, std::vector<float>(3, 1.0f), std::vector<float>(fresh.size() + 1, 9.0f)}) {
+  std::vector<float> startOff(edited.size()), treeOff;
+  std::memcpy(startOff.data(), edited.data(), edited.size() * sizeof(float));
+  treeOff = startOff;
+  startOff[0] = std::nextafter(startOff[0], 1e9f);
+  size_t tree = 1 + json["waypoints"].size();
+  while (tree < treeOff.size() && treeOff[tree] != static_cast<float>(SceneryItem::Kind::Tree)) tree += 8;
+  ASSERT_LT(tree, treeOff.size());
+  treeOff[tree + 2] += 0.5f;  // its height
+  for (const std::vector<float>& misfit : {std::vector<float>{}, std::vector<float>(3, 1.0f),
+                                           std::vector<float>(fresh.size() + 1, 9.0f), startOff, treeOff}) {
     { LevelSummaryCache().AddLayout(text, misfit); }
     LevelSummaryCache cache;
     EXPECT_EQ(Loaded("forest"), edited) << misfit.size() << " floats";

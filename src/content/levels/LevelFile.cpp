@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "content/levels/JsonFields.h"
 #include "content/levels/LevelSummaryCache.h"
@@ -58,6 +59,7 @@ std::optional<nlohmann::json> Summary(const std::string& text) {
 // A course's layout kept to the bit: the start's height, each waypoint's, then per scenery item
 // its kind, position, size and yaw.
 constexpr size_t kItemFloats = 8;
+constexpr size_t kSpotChecks = 4;  // points measured again of each kind
 
 std::vector<float> Laid(const LevelFile& level) {
   std::vector<float> kept;
@@ -80,6 +82,23 @@ bool Unlaid(const std::vector<float>& kept, LevelFile& level) {
     if (!(f[0] >= 0 && f[0] <= static_cast<float>(SceneryItem::Kind::Bridge)) || f[0] != std::floor(f[0])) return false;
     scenery[k] = {static_cast<SceneryItem::Kind>(static_cast<int>(f[0])), {f[1], f[2], f[3]}, {f[4], f[5], f[6]}, f[7]};
   }
+  // A layout kept by a build that measures the ground differently is not this build's: a spread
+  // of the points on the ground, measured afresh, must match it to the bit.
+  const auto same = [](float made, float kept) { return std::memcmp(&made, &kept, sizeof made) == 0; };
+  std::vector<size_t> settled;  // of the heights kept: 0 the start, 1 + k waypoint k
+  if (std::isnan(level.startPosition.y)) settled.push_back(0);
+  for (size_t k = 0; k < level.waypoints.size(); ++k)
+    if (std::isnan(level.waypoints[k].position.y)) settled.push_back(1 + k);
+  for (size_t n = 0; n < settled.size(); n += std::max<size_t>(1, settled.size() / kSpotChecks)) {
+    const size_t i = settled[n];
+    const Vector3 p = i == 0 ? level.startPosition : level.waypoints[i - 1].position;
+    if (!same(level.terrain.HeightAt(p.x, p.z) + kAboveGround, kept[i])) return false;
+  }
+  size_t grounded = 0;
+  for (const SceneryItem& item : scenery)
+    if ((item.kind == SceneryItem::Kind::Tree || item.kind == SceneryItem::Kind::Rock) && grounded++ < kSpotChecks &&
+        !same(level.terrain.HeightAt(item.position.x, item.position.z), item.position.y))
+      return false;
   level.startPosition.y = kept[0];
   for (size_t k = 0; k < level.waypoints.size(); ++k) level.waypoints[k].position.y = kept[1 + k];
   level.scenery = std::move(scenery);
