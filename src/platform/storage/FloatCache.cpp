@@ -1,14 +1,18 @@
 #include "platform/storage/FloatCache.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 #include "platform/storage/FileIO.h"
@@ -74,6 +78,19 @@ void Prune(const FloatCache::Kind& kind, const std::filesystem::path& kept) {
   for (size_t k = 0; k + kind.keptFiles - 1 < files.size(); ++k) FileIO::Remove(files[k].second);
 }
 
+// False when the file ends first (it shrank since it was measured) or on an error.
+bool ReadAll(int fd, void* into, size_t size) {
+  auto* p = static_cast<char*>(into);
+  while (size > 0) {
+    const ssize_t n = ::read(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 void Warn(const FloatCache::Kind& kind, const std::filesystem::path& file, std::string_view what) {
   Log::Warning(std::string(kind.noun) + " cache file " + file.string() + " " + std::string(what) + "; " + kind.remedy);
 }
@@ -89,17 +106,25 @@ FloatCache::Key& FloatCache::Key::Add(const void* bytes, size_t size) {
 
 std::optional<std::vector<float>> FloatCache::Read(const Kind& kind, const Key& key) {
   const std::filesystem::path file = FileOf(kind, key.value());
-  if (!FileIO::Exists(file)) return std::nullopt;
-  // Read straight into the values: no copy of megabytes through a string.
-  std::ifstream in(file, std::ios::binary);
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(file, ec);
-  if (!in || ec) {
+  // Opened, not asked after first: a start reads a few of these. Read straight into the values,
+  // no copy of megabytes through a string.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) Warn(kind, file, "is unreadable");  // absent: made anew
+    return std::nullopt;
+  }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     Warn(kind, file, "is unreadable");
     return std::nullopt;
   }
+  const auto size = static_cast<uintmax_t>(info.st_size);
   Header header{};
-  const bool whole = size >= sizeof header && in.read(reinterpret_cast<char*>(&header), sizeof header);
+  const bool whole = size >= sizeof header && ReadAll(fd, &header, sizeof header);
   const uintmax_t payload = whole ? size - sizeof header : 0;
   if (!whole || std::memcmp(header.magic, kind.magic, sizeof kind.magic) != 0 || header.key != key.value() ||
       header.count > kind.maxCount || payload != header.count * sizeof(float)) {
@@ -107,7 +132,7 @@ std::optional<std::vector<float>> FloatCache::Read(const Kind& kind, const Key& 
     return std::nullopt;
   }
   std::vector<float> values(header.count);
-  if (!in.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(payload))) {
+  if (!ReadAll(fd, values.data(), static_cast<size_t>(payload))) {
     Warn(kind, file, "is unreadable");
     return std::nullopt;
   }
