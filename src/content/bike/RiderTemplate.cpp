@@ -1,6 +1,7 @@
 #include "content/bike/RiderTemplate.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "bike/biker_logic_mecanim.h"
@@ -42,12 +43,6 @@ constexpr std::array kBones = {
     Bone{"RightLowerLeg", "RightUpperLeg", {0, -0.38f, 0.05f}, {0.1f, 0.42f, 0.1f}, 4, true},
 };
 
-Transform* FindBone(Transform* root, const char* name) {
-  if (!name) return root;
-  for (Transform* t : root->GetComponentsInChildren<Transform>(true))
-    if (t->gameObject()->name() == name) return t;
-  return root;
-}
 
 // One controller for every rider of the run (animators keep their own state): riders are built
 // with each gameplay scene, and a controller per rider would outlive them all.
@@ -91,9 +86,19 @@ AnimatorController* BuildRiderController() {
 }
 
 GameObject* BuildBones(Transform* root, const Color& jersey, bool physical) {
-  for (const Bone& bone : kBones) {
-    Transform* parent = FindBone(root, bone.parent);
+  // Every bone's parent comes before it, under the same (fresh) root.
+  std::array<Transform*, kBones.size()> built{};
+  const auto parentOf = [&](const char* name) {
+    if (name)
+      for (size_t k = 0; k < built.size() && built[k]; ++k)
+        if (std::strcmp(kBones[k].name, name) == 0) return built[k];
+    return root;
+  };
+  for (size_t n = 0; n < kBones.size(); ++n) {
+    const Bone& bone = kBones[n];
+    Transform* parent = parentOf(bone.parent);
     GameObject* b = GameObject::Create(bone.name, parent);
+    built[n] = b->transform();
     b->transform()->SetLocalPosition(bone.local);
     GameObject* look = GameObject::Create(std::string(bone.name) + "Shape", b->transform());
     Shapes::AddBox(look, bone.size, std::string(bone.name) == "Head" ? Color::white : jersey);
