@@ -29,12 +29,16 @@ std::optional<std::string> FileIO::Read(const std::filesystem::path& file, std::
   }
   struct stat info {};
   std::string bytes;
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.resize(static_cast<size_t>(info.st_size));
+  // A regular file is asked for a byte more than its size: a read that comes back short of that
+  // has met the end, with no second read to learn it.
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular) bytes.resize(static_cast<size_t>(info.st_size) + 1);
   size_t used = 0;
   char more[4096];  // past the size the file had when opened, if it grew since
   while (true) {
     const bool sized = used < bytes.size();
-    const ssize_t n = sized ? ::read(fd, bytes.data() + used, bytes.size() - used) : ::read(fd, more, sizeof more);
+    const size_t asked = sized ? bytes.size() - used : sizeof more;
+    const ssize_t n = sized ? ::read(fd, bytes.data() + used, asked) : ::read(fd, more, asked);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
@@ -44,6 +48,7 @@ std::optional<std::string> FileIO::Read(const std::filesystem::path& file, std::
     if (n == 0) break;
     if (!sized) bytes.append(more, static_cast<size_t>(n));
     used += static_cast<size_t>(n);
+    if (regular && sized && static_cast<size_t>(n) < asked) break;
   }
   ::close(fd);
   bytes.resize(used);
