@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
 namespace mtb {
 namespace {
@@ -48,11 +49,13 @@ void JsonFields::Absorb(const JsonFields& nested) {
     if (std::find(errors_.begin(), errors_.end(), line) == errors_.end()) errors_.push_back(line);
 }
 
-bool JsonFields::Has(const char* key) const { return object_.is_object() && object_.contains(key); }
+bool JsonFields::Has(const char* key) const { return object_.is_object() && object_.contains(std::string_view(key)); }
 
 const nlohmann::json* JsonFields::Get(const char* key, bool required, const char* expected) {
   if (!object_.is_object()) return nullptr;  // already reported as not an object
-  const auto found = object_.find(key);  // one look-up: a level file reads hundreds of fields
+  // One look-up, its key measured once rather than at each comparison: a level file reads
+  // hundreds of fields.
+  const auto found = object_.find(std::string_view(key));
   if (found == object_.end()) {
     if (required) Fail(key, std::string("missing (expected ") + expected + ")");
     return nullptr;
