@@ -96,12 +96,13 @@ bool ParseText(State& s, std::string_view key, std::string_view text, const std:
 
 bool ReadFile(const std::filesystem::path& file, bool required, std::map<std::string, Json, std::less<>>& out,
               std::string* error) {
-  if (!FileIO::Exists(file)) {
+  // Whether the file is there is asked only of one that cannot be read: every start reads these.
+  std::string readError;
+  auto text = FileIO::Read(file, &readError);
+  if (!text && !FileIO::Exists(file)) {
     if (required && error) *error = file.string() + ": the configuration file is missing";
     return !required;
   }
-  std::string readError;
-  auto text = FileIO::Read(file, &readError);
   if (!text) {
     if (error) *error = file.string() + ": " + readError;
     return false;
