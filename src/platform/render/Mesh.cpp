@@ -83,6 +83,11 @@ void AddQuad(Mesh& mesh, const Vector3& a, const Vector3& b, const Vector3& c, c
 
 Mesh* Mesh::CreateBox(const Vector3& size) {
   Mesh* mesh = Create("Box");
+  // Six quads: sized once, as a level builds a box for every distinct size of its scenery.
+  mesh->vertices.reserve(24);
+  mesh->normals.reserve(24);
+  mesh->uv.reserve(24);
+  mesh->triangles.reserve(36);
   const Vector3 h = size * 0.5f;
   auto p = [&](float x, float y, float z) { return Vector3{x * h.x, y * h.y, z * h.z}; };
   // Each face seen from outside, corners clockwise.
