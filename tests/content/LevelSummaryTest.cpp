@@ -218,3 +218,30 @@ TEST_F(LevelSummaryTest, AnEditedOrMisfitLayoutIsLaidOutAfresh) {
 
 }  // namespace
 }  // namespace mtb
+
+namespace mtb {
+namespace {
+
+// The played level's value comes back from the cache as its text parses: the same types (1 and
+// 1.0 are not the same number here) and every double to the bit.
+TEST_F(LevelSummaryTest, ALevelsValueComesBackFromTheCacheAsItsTextParses) {
+  std::vector<std::string> texts;
+  for (const std::string& name : LevelFile::Available())
+    texts.push_back(FileIO::Read(LevelFile::Directory() / (name + ".json")).value());
+  ASSERT_FALSE(texts.empty());
+  texts.push_back(R"({"z": -0.0, "one": 1, "oneFloat": 1.0, "tenth": 0.1, "tiny": 4.9e-324, "big": 18446744073709551615,
+                      "low": -9223372036854775808, "single": 0.5, "text": "gr\u00fcn \"q\"", "list": [null, true, [], {}]})");
+  { LevelSummaryCache cache;
+    for (const std::string& text : texts) cache.AddDocument(text, Json::Parse(text).value());
+  }
+  LevelSummaryCache cache;
+  for (const std::string& text : texts) {
+    const std::optional<nlohmann::json> kept = cache.FindDocument(text);
+    ASSERT_TRUE(kept) << text.substr(0, 60);
+    EXPECT_EQ(kept->dump(), Json::Parse(text)->dump()) << text.substr(0, 60);
+  }
+  EXPECT_FALSE(cache.FindDocument(texts[0] + " ")) << "an edited file is another key";
+}
+
+}  // namespace
+}  // namespace mtb

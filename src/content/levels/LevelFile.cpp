@@ -56,6 +56,16 @@ std::optional<nlohmann::json> Summary(const std::string& text) {
   if (cache) cache->Add(text, summary);
   return summary;
 }
+// The value of the level file's text, from the cache when this text was parsed before.
+std::optional<nlohmann::json> Document(const std::string& text) {
+  LevelSummaryCache* cache = LevelSummaryCache::Current();
+  if (cache)
+    if (std::optional<nlohmann::json> cached = cache->FindDocument(text)) return cached;
+  std::optional<nlohmann::json> json = Json::Parse(text);
+  if (json && cache) cache->AddDocument(text, *json);
+  return json;
+}
+
 // A course's layout kept to the bit: the start's height, each waypoint's, then per scenery item
 // its kind, position, size and yaw.
 constexpr size_t kItemFloats = 8;
@@ -133,7 +143,9 @@ std::optional<LevelFile> LevelFile::Load(std::string_view name, std::string& err
     error = std::filesystem::exists(file) ? readError : "unknown course '" + std::string(name) + "'";
     return std::nullopt;
   }
-  std::optional<nlohmann::json> json = extent == Extent::Summary ? Summary(*text) : Json::Parse(*text);
+  std::optional<nlohmann::json> json = extent == Extent::Summary ? Summary(*text)
+                                       : extent == Extent::Course ? Document(*text)
+                                                                  : Json::Parse(*text);
   if (!json) {
     error = file.string() + ": not valid JSON";
     return std::nullopt;

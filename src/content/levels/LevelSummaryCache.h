@@ -13,7 +13,7 @@ namespace mtb {
 // folder, found by the level file's bytes: the summaries (what a level that is not ridden is
 // planned from), so a start parses in full only the level it plays, and the layout of the level
 // played (its points' heights on the ground and its scenery), so that level's ground is not
-// measured again. While one of these is alive, levels are looked up in it; a scene that reads
+// measured again, and that level's whole value, so its text is not parsed again. While one of these is alive, levels are looked up in it; a scene that reads
 // many levels holds one, so the cache file is read once and written at most once (when anything
 // was made afresh). An edited level file is another key; a cache file that is missing, torn or
 // not ours reads as empty.
@@ -30,6 +30,10 @@ class LevelSummaryCache {
   std::optional<nlohmann::json> Find(std::string_view levelText);
   void Add(std::string_view levelText, const nlohmann::json& summary);
 
+  // The whole level file's value, for the level played: unpacked faster than its text is parsed.
+  std::optional<nlohmann::json> FindDocument(std::string_view levelText);
+  void AddDocument(std::string_view levelText, const nlohmann::json& document);
+
   // A layout is the level's own business (LevelFile): here only floats kept to the bit.
   std::optional<std::vector<float>> FindLayout(std::string_view levelText);
   void AddLayout(std::string_view levelText, std::vector<float> layout);
@@ -38,6 +42,7 @@ class LevelSummaryCache {
   struct Entry {
     uint64_t levelBytes = 0;  // beside the hash, against a chance match
     std::optional<std::vector<std::uint8_t>> summary;  // MessagePack: a summary found is unpacked afresh
+    std::optional<std::vector<std::uint8_t>> document;  // MessagePack, as the summary
     std::optional<std::vector<float>> layout;
     bool asked = false;       // only these are stored again
   };
