@@ -107,7 +107,7 @@ void GameObject::PropagateActive(bool parentActive) {
   RefreshActiveInHierarchy(parentActive, scratch.changed);
   for (GameObject* object : scratch.changed)
     for (Component* c : object->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c)) scratch.behaviours.emplace_back(b);
+      if (Behaviour* b = c->AsBehaviour()) scratch.behaviours.emplace_back(b);
   scratch.changed.clear();
   if (!scratch.behaviours.empty()) {
     Engine& engine = Engine::Current();
