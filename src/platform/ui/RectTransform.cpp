@@ -18,6 +18,15 @@ RectTransform* RectTransform::Of(GameObject* object) {
   return object->AddComponent<RectTransform>();
 }
 
+const Canvas* RectTransform::OwnCanvas() const {
+  const GameObject* object = gameObject();
+  if (knownCanvasless_ && canvaslessAt_ == object->componentsVersion()) return nullptr;
+  const Canvas* canvas = object->GetComponent<Canvas>();
+  knownCanvasless_ = canvas == nullptr;
+  canvaslessAt_ = object->componentsVersion();
+  return canvas;
+}
+
 Rect RectTransform::ParentRect() const {
   const Transform* parent = transform()->parent();
   if (!parent) return Rect::zero;
@@ -44,7 +53,7 @@ Rect RectTransform::Sync() const { return SyncWith(nullptr); }
 
 Rect RectTransform::SyncWith(const Rect* knownParent) const {
   Transform* t = transform();
-  if (const Canvas* canvas = GetComponent<Canvas>();
+  if (const Canvas* canvas = OwnCanvas();
       canvas && canvas->renderMode != RenderMode::WorldSpace && canvas->isRootCanvas()) {
     canvas->DriveRoot();
     written_ = {t->localPosition().x, t->localPosition().y};
