@@ -12,6 +12,9 @@ namespace mtb {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
   transform_.gameObject_ = this;
+  // Room for the Transform and the few components most objects get, so that adding them does not
+  // grow the list one step at a time.
+  components_.reserve(kComponentsReserved);
   components_.push_back(&transform_);
 }
 
