@@ -20,11 +20,20 @@ RectTransform* RectTransform::Of(GameObject* object) {
 
 const Canvas* RectTransform::OwnCanvas() const {
   const GameObject* object = gameObject();
-  if (knownCanvasless_ && canvaslessAt_ == object->componentsVersion()) return nullptr;
-  const Canvas* canvas = object->GetComponent<Canvas>();
-  knownCanvasless_ = canvas == nullptr;
-  canvaslessAt_ = object->componentsVersion();
-  return canvas;
+  const std::vector<Component*>& components = object->components();
+  if (canvasIndex_ != kCanvasUnknown && canvasFoundAt_ == object->componentsVersion())
+    return canvasIndex_ == kNoCanvas ? nullptr : static_cast<const Canvas*>(components[canvasIndex_]);
+  // The first Canvas, as GetComponent finds it.
+  canvasIndex_ = kNoCanvas;
+  const Canvas* found = nullptr;
+  for (size_t i = 0; i < components.size(); ++i)
+    if (const Canvas* canvas = ComponentCast<Canvas>(components[i])) {
+      found = canvas;
+      canvasIndex_ = i < kNoCanvas ? static_cast<uint8_t>(i) : kCanvasUnknown;
+      break;
+    }
+  canvasFoundAt_ = object->componentsVersion();
+  return found;
 }
 
 Rect RectTransform::ParentRect() const {
