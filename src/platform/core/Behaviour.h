@@ -67,7 +67,7 @@ class Behaviour : public Component {
   ~Behaviour() override;
 
  protected:
-  Behaviour() = default;
+  Behaviour() { isBehaviour_ = true; }
 
  private:
   friend class ObjectRegistry;
@@ -109,6 +109,8 @@ constexpr uint8_t CallbacksOf() {
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) mask |= kLateUpdateCallback;
   return mask;
 }
+
+inline Behaviour* Component::AsBehaviour() { return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr; }
 
 }  // namespace mtb
 

@@ -7,6 +7,7 @@
 
 namespace mtb {
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -31,6 +32,9 @@ class Component : public Object {
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const;
+  // This component as a Behaviour, or null; cheaper than a dynamic_cast on the paths that sort an
+  // object's components (activation, destruction).
+  Behaviour* AsBehaviour();
 
   ~Component() override;
 
@@ -40,8 +44,10 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class ObjectRegistry;
+  friend class Behaviour;
   GameObject* gameObject_ = nullptr;
   uint32_t registryIndex_ = 0;
+  bool isBehaviour_ = false;  // set by Behaviour's constructor
 };
 
 }  // namespace mtb

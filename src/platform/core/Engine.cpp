@@ -216,7 +216,7 @@ void Engine::DestroyGameObject(GameObject* root) {
   std::vector<Ref<Behaviour>> behaviours;
   for (GameObject* object : subtree)
     for (Component* c : object->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (Behaviour* b = c->AsBehaviour()) {
         b->destroying_ = true;
         behaviours.emplace_back(b);
       }
@@ -233,7 +233,7 @@ void Engine::DestroyGameObject(GameObject* root) {
 void Engine::DestroyComponent(Component* component) {
   component->destroying_ = true;
   const HandleTable::Handle handle = component->Handle();
-  if (auto* b = dynamic_cast<Behaviour*>(component)) {
+  if (Behaviour* b = component->AsBehaviour()) {
     coroutines_.StopAll(b);
     registry_.Sync(b);
     if (HandleTable::IsAlive(handle) && b->awoken_) b->OnDestroy();

@@ -12,6 +12,9 @@ namespace mtb {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
   transform_.gameObject_ = this;
+  // Room for the Transform and the few components most objects get, so that adding them does not
+  // grow the list one step at a time.
+  components_.reserve(kComponentsReserved);
   components_.push_back(&transform_);
 }
 
@@ -107,7 +110,7 @@ void GameObject::PropagateActive(bool parentActive) {
   RefreshActiveInHierarchy(parentActive, scratch.changed);
   for (GameObject* object : scratch.changed)
     for (Component* c : object->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c)) scratch.behaviours.emplace_back(b);
+      if (Behaviour* b = c->AsBehaviour()) scratch.behaviours.emplace_back(b);
   scratch.changed.clear();
   if (!scratch.behaviours.empty()) {
     Engine& engine = Engine::Current();

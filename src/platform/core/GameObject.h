@@ -84,6 +84,7 @@ class GameObject final : public Object {
   bool VisitChildren(bool includeInactive, Visit&& visit) const;
 
   std::string name_;
+  static constexpr size_t kComponentsReserved = 4;
   std::vector<Component*> components_;  // [0] is the Transform
   Transform transform_;
   uint32_t registryIndex_ = 0;

@@ -146,7 +146,7 @@ void ObjectRegistry::RunLateUpdates(bool measured) {
 void ObjectRegistry::ForEachActiveBehaviour(const std::function<void(Behaviour&)>& visit) {
   std::vector<Ref<Behaviour>> active;
   for (Component* c : components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && b->enableDelivered_) active.emplace_back(b);
+    if (Behaviour* b = c->AsBehaviour(); b && b->enableDelivered_) active.emplace_back(b);
   for (const Ref<Behaviour>& ref : active)
     if (Behaviour* b = ref.Get(); b && b->enableDelivered_) visit(*b);
 }

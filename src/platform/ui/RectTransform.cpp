@@ -18,6 +18,24 @@ RectTransform* RectTransform::Of(GameObject* object) {
   return object->AddComponent<RectTransform>();
 }
 
+const Canvas* RectTransform::OwnCanvas() const {
+  const GameObject* object = gameObject();
+  const std::vector<Component*>& components = object->components();
+  if (canvasIndex_ != kCanvasUnknown && canvasFoundAt_ == object->componentsVersion())
+    return canvasIndex_ == kNoCanvas ? nullptr : static_cast<const Canvas*>(components[canvasIndex_]);
+  // The first Canvas, as GetComponent finds it.
+  canvasIndex_ = kNoCanvas;
+  const Canvas* found = nullptr;
+  for (size_t i = 0; i < components.size(); ++i)
+    if (const Canvas* canvas = ComponentCast<Canvas>(components[i])) {
+      found = canvas;
+      canvasIndex_ = i < kNoCanvas ? static_cast<uint8_t>(i) : kCanvasUnknown;
+      break;
+    }
+  canvasFoundAt_ = object->componentsVersion();
+  return found;
+}
+
 Rect RectTransform::ParentRect() const {
   const Transform* parent = transform()->parent();
   if (!parent) return Rect::zero;
@@ -44,7 +62,7 @@ Rect RectTransform::Sync() const { return SyncWith(nullptr); }
 
 Rect RectTransform::SyncWith(const Rect* knownParent) const {
   Transform* t = transform();
-  if (const Canvas* canvas = GetComponent<Canvas>();
+  if (const Canvas* canvas = OwnCanvas();
       canvas && canvas->renderMode != RenderMode::WorldSpace && canvas->isRootCanvas()) {
     canvas->DriveRoot();
     written_ = {t->localPosition().x, t->localPosition().y};

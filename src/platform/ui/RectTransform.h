@@ -9,6 +9,7 @@
 
 namespace mtb {
 
+class Canvas;
 class Transform;
 
 // The 2D layout of a UI object, added next to its Transform (which stays the object's real pose).
@@ -78,6 +79,11 @@ class RectTransform final : public Component {
   void Changed();  // after a setter: write this rectangle and its children
   void ChangedWith(const Rect* knownParent);
   Rect ParentRect() const;
+  // This object's Canvas. Layout asks at every step up a chain, so where it is in the object's
+  // components (or that there is none) is kept until they change.
+  const Canvas* OwnCanvas() const;
+  static constexpr uint8_t kCanvasUnknown = 255;
+  static constexpr uint8_t kNoCanvas = 254;
   Vector2 AnchorReference(const Rect& parentRect) const;
   void WriteLocalPosition(const Vector2& local) const;
   // Lays out this rectangle against parentRect when that would change it, then those below.
@@ -86,7 +92,9 @@ class RectTransform final : public Component {
   mutable Layout layout_;
   mutable Vector2 written_{0.0f, 0.0f};  // local x, y last written to the Transform
   mutable bool adopted_ = false;         // false until the first sync read the Transform
-  mutable Rect laidOutIn_;               // the parent rectangle of the latest layout
+  mutable uint8_t canvasIndex_ = kCanvasUnknown;  // in components(), as of componentsVersion canvasFoundAt_
+  mutable Rect laidOutIn_;                        // the parent rectangle of the latest layout
+  mutable uint32_t canvasFoundAt_ = 0;
 };
 
 }  // namespace mtb
