@@ -4,6 +4,7 @@
 
 #include "bike/bicycle_code.h"
 #include "content/race/RaceOverlays.h"
+#include "platform/core/Ref.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -202,6 +203,7 @@ TEST_F(RaceScreensRestartTest, RestartReloadsTheRaceWhichStartsAgainInPlay) {
   Frames(2);
   ASSERT_EQ(built, 1);
   auto* ui = Object::FindObjectOfType<UIController>();
+  const Ref<UIController> before = ui;  // by handle: the new controller may reuse the old one's memory
   ui->ChangeGameState(GameState::PAUSE);
   auto* dialog = Object::FindObjectOfType<DialogController>();
   ASSERT_TRUE(EventSystem::Press(dialog->restartButton->gameObject()));
@@ -212,7 +214,7 @@ TEST_F(RaceScreensRestartTest, RestartReloadsTheRaceWhichStartsAgainInPlay) {
   Frames(1);
   auto* fresh = Object::FindObjectOfType<UIController>();
   ASSERT_TRUE(fresh);
-  EXPECT_NE(fresh, ui);
+  EXPECT_FALSE(before.Get()) << "the old scene's controller is gone";
   EXPECT_EQ(fresh->state, GameState::PLAY);
   EXPECT_EQ(Time::timeScale(), 1) << "set by the new scene's controller";
 }
