@@ -1,6 +1,7 @@
 #include "platform/core/ObjectRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
@@ -8,6 +9,13 @@
 #include "platform/core/GameObject.h"
 
 namespace mtb {
+
+namespace {
+// One count for every registry of the process, so a version read from an engine that has gone
+// is never that of a later one built in the same place.
+std::atomic<uint64_t> lastComponentsVersion{0};
+uint64_t NextComponentsVersion() { return lastComponentsVersion.fetch_add(1, std::memory_order_relaxed) + 1; }
+}  // namespace
 
 ObjectRegistry& ObjectRegistry::Current() { return Engine::Current().registry(); }
 
@@ -26,7 +34,7 @@ void ObjectRegistry::Unregister(GameObject* object) {
 void ObjectRegistry::Register(Component* component, uint8_t callbacks, bool isBehaviour) {
   component->registryIndex_ = static_cast<uint32_t>(components_.size());
   components_.push_back(component);
-  ++componentsVersion_;
+  componentsVersion_ = NextComponentsVersion();
   if (!isBehaviour) return;
   auto* b = static_cast<Behaviour*>(component);
   b->callbacks_ = callbacks;
@@ -43,7 +51,7 @@ void ObjectRegistry::Unregister(Component* component) {
   if (component->registryIndex_ < components_.size() && components_[component->registryIndex_] == component) {
     components_[component->registryIndex_] = nullptr;
     ++holes_;
-    ++componentsVersion_;
+    componentsVersion_ = NextComponentsVersion();
   }
 }
 

@@ -22,8 +22,9 @@ class ObjectRegistry {
   // frame, once there are enough of them).
   const std::vector<GameObject*>& objects() const { return objects_; }
   const std::vector<Component*>& components() const { return components_; }
-  // Grows whenever a component is added or removed, so that a walker of components() (the
-  // renderer, each frame) can keep what it found until the set changes.
+  // Changes whenever a component is added or removed, so that a walker of components() (the
+  // renderer, each frame) can keep what it found until the set changes. No two registries of a
+  // process share a version.
   uint64_t componentsVersion() const { return componentsVersion_; }
 
   void Register(GameObject* object);
