@@ -3,6 +3,7 @@
 #include "content/kit/GamePlayScene.h"
 #include "kit/Kivo_GameController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ObjectRegistry.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
@@ -28,10 +29,38 @@ bool PauseShown(const Kivo_GameController& controller) {
   return pause && pause->activeInHierarchy();
 }
 
+namespace {
+
+// The scene's active tutorials, as FindObjectsOfType would find them. A headless race asks every
+// frame, and walking every component each time was a third of the whole race, so the tutorials
+// found are kept until a component is added or removed; only whether each is live and active is
+// asked again.
+const std::vector<GameTutorial*>& ActiveTutorials() {
+  struct Found {
+    const ObjectRegistry* registry = nullptr;
+    uint64_t version = 0;
+    std::vector<GameTutorial*> all;  // inactive ones too, in the registry's order
+    std::vector<GameTutorial*> active;
+  };
+  static Found found;
+  const ObjectRegistry& registry = ObjectRegistry::Current();
+  if (found.registry != &registry || found.version != registry.componentsVersion()) {
+    found.registry = &registry;
+    found.version = registry.componentsVersion();
+    found.all = Object::FindObjectsOfType<GameTutorial>(/*includeInactive=*/true);
+  }
+  found.active.clear();
+  for (GameTutorial* tutorial : found.all)
+    if (!tutorial->IsDestroyQueued() && tutorial->gameObject()->activeInHierarchy()) found.active.push_back(tutorial);
+  return found.active;
+}
+
+}  // namespace
+
 Button* ShownCardButton() {
   // Only the card the tutorial has queued: until the tutorial starts, its cards stand active as
   // they were built, for a frame, and nobody sees them.
-  for (GameTutorial* tutorial : Object::FindObjectsOfType<GameTutorial>())
+  for (GameTutorial* tutorial : ActiveTutorials())
     for (const GameTutorial::Tutorial& card : tutorial->Instructions)
       if (GameObject* shown = card.Instruction; shown && card.QueueID == tutorial->count && shown->activeInHierarchy())
         if (Button* dismiss = shown->GetComponentInChildren<Button>()) return dismiss;
@@ -39,7 +68,7 @@ Button* ShownCardButton() {
 }
 
 void DismissTutorialCard() {
-  for (GameTutorial* tutorial : Object::FindObjectsOfType<GameTutorial>())
+  for (GameTutorial* tutorial : ActiveTutorials())
     for (const GameTutorial::Tutorial& card : tutorial->Instructions)
       if (GameObject* shown = card.Instruction; shown && shown->activeInHierarchy())
         if (Button* dismiss = shown->GetComponentInChildren<Button>()) {
