@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "content/levels/JsonFields.h"
 #include "content/levels/LevelSummaryCache.h"
 #include "content/levels/Scenery.h"
 #include "platform/core/Resources.h"
 #include "platform/math/Mathf.h"
+#include "platform/math/SameBits.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/Json.h"
 
@@ -94,7 +94,6 @@ bool Unlaid(const std::vector<float>& kept, LevelFile& level) {
   }
   // A layout kept by a build that measures the ground differently is not this build's: a spread
   // of the points on the ground, measured afresh, must match it to the bit.
-  const auto same = [](float made, float kept) { return std::memcmp(&made, &kept, sizeof made) == 0; };
   std::vector<size_t> settled;  // of the heights kept: 0 the start, 1 + k waypoint k
   if (std::isnan(level.startPosition.y)) settled.push_back(0);
   for (size_t k = 0; k < level.waypoints.size(); ++k)
@@ -102,12 +101,12 @@ bool Unlaid(const std::vector<float>& kept, LevelFile& level) {
   for (size_t n = 0; n < settled.size(); n += std::max<size_t>(1, settled.size() / kSpotChecks)) {
     const size_t i = settled[n];
     const Vector3 p = i == 0 ? level.startPosition : level.waypoints[i - 1].position;
-    if (!same(level.terrain.HeightAt(p.x, p.z) + kAboveGround, kept[i])) return false;
+    if (!SameBits(level.terrain.HeightAt(p.x, p.z) + kAboveGround, kept[i])) return false;
   }
   size_t grounded = 0;
   for (const SceneryItem& item : scenery)
     if ((item.kind == SceneryItem::Kind::Tree || item.kind == SceneryItem::Kind::Rock) && grounded++ < kSpotChecks &&
-        !same(level.terrain.HeightAt(item.position.x, item.position.z), item.position.y))
+        !SameBits(level.terrain.HeightAt(item.position.x, item.position.z), item.position.y))
       return false;
   level.startPosition.y = kept[0];
   for (size_t k = 0; k < level.waypoints.size(); ++k) level.waypoints[k].position.y = kept[1 + k];
